@@ -1,0 +1,147 @@
+#include "PluginProcessor.h"
+
+#include "ParameterIds.h"
+
+Torvin_HalcyraAudioProcessor::Torvin_HalcyraAudioProcessor()
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    // Two channels, three 2x half-band stages (factor 8), maximum quality, no integer latency.
+    oversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        2, 3, juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple, true, false);
+
+    doClearNoteStack();
+    lastVelocity = 0.75f;
+
+    createParameters();
+}
+
+Torvin_HalcyraAudioProcessor::~Torvin_HalcyraAudioProcessor() = default;
+
+void Torvin_HalcyraAudioProcessor::createParameters()
+{
+    using Range = juce::NormalisableRange<float>;
+
+    auto addFloat = [this] (const char* id, const char* name, Range range, float defaultValue)
+    {
+        auto* p = new juce::AudioParameterFloat (juce::ParameterID { id, ParameterIds::versionHint },
+                                                 name, range, defaultValue);
+        addParameter (p);
+        return p;
+    };
+
+    auto centredRange = [] (float start, float end, float interval, float centre)
+    {
+        Range r (start, end, interval);
+        r.setSkewForCentre (centre);
+        return r;
+    };
+
+    overallVolParam     = addFloat (ParameterIds::overallVol, "Overall Vol", Range (0.0f, 1000.0f, 1.0f), 750.0f);
+    vowelPosParam       = addFloat (ParameterIds::vowelPos, "Vowel", Range (0.0f, 800.0f, 1.0f), 400.0f);
+    lfoRateParam        = addFloat (ParameterIds::lfoRate, "LFO Rate", centredRange (0.1f, 100.0f, 0.01f, 20.0f), 5.0f);
+    lfoAmountParam      = addFloat (ParameterIds::lfoAmount, "LFO Amount", Range (-100.0f, 100.0f, 0.1f), 0.0f);
+
+    lfoKbResetParam = new juce::AudioParameterBool (juce::ParameterID { ParameterIds::lfoKbReset, ParameterIds::versionHint },
+                                                    "LFO Kb Reset", false);
+    addParameter (lfoKbResetParam);
+
+    formantStretchParam = addFloat (ParameterIds::formantStretch, "Formant", Range (0.25f, 4.0f, 0.001f), 1.0f);
+    glideParam          = addFloat (ParameterIds::glide, "Glide Time", Range (0.0f, 5000.0f, 1.0f), 0.0f);
+    lowCutParam         = addFloat (ParameterIds::lowCut, "Low Cut", centredRange (20.0f, 20000.0f, 1.0f, 1000.0f), 20.0f);
+    highCutParam        = addFloat (ParameterIds::highCut, "High Cut", centredRange (20.0f, 20000.0f, 1.0f, 1000.0f), 20000.0f);
+    detuneParam         = addFloat (ParameterIds::detune, "Detune", Range (0.0f, 100.0f, 1.0f), 1.0f);
+    spreadParam         = addFloat (ParameterIds::spread, "Spread", Range (0.0f, 100.0f, 1.0f), 0.0f);
+    attackParam         = addFloat (ParameterIds::attack, "Attack", Range (0.0f, 5000.0f, 1.0f), 200.0f);
+    releaseParam        = addFloat (ParameterIds::release, "Release", Range (0.0f, 5000.0f, 1.0f), 1500.0f);
+    airParam            = addFloat (ParameterIds::air, "Air", Range (0.0f, 1000.0f, 1.0f), 0.0f);
+    oscVolParam         = addFloat (ParameterIds::oscVol, "Osc Vol", Range (0.0f, 1000.0f, 1.0f), 1000.0f);
+}
+
+//==============================================================================
+const juce::String Torvin_HalcyraAudioProcessor::getProgramName (int index)
+{
+    // VST3 always publishes one program; validators reject it without a name.
+    return index == 0 ? juce::String ("Default") : juce::String();
+}
+
+bool Torvin_HalcyraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+}
+
+void Torvin_HalcyraAudioProcessor::releaseResources()
+{
+    resetHandover.audioStopped();
+}
+
+//==============================================================================
+void Torvin_HalcyraAudioProcessor::releaseAllVoices()
+{
+    resetHandover.request (ResetHandover::releaseAllVoices, [this] (auto bits) { applyResetRequests (bits); });
+}
+
+void Torvin_HalcyraAudioProcessor::clearNoteStack()
+{
+    resetHandover.request (ResetHandover::clearNoteStack, [this] (auto bits) { applyResetRequests (bits); });
+}
+
+void Torvin_HalcyraAudioProcessor::snapMainSmoothers()
+{
+    resetHandover.request (ResetHandover::snapMainSmoothers, [this] (auto bits) { applyResetRequests (bits); });
+}
+
+void Torvin_HalcyraAudioProcessor::restartLfoEnvelopes()
+{
+    resetHandover.request (ResetHandover::restartLfoEnvelope, [this] (auto bits) { applyResetRequests (bits); });
+}
+
+void Torvin_HalcyraAudioProcessor::applyResetRequests (std::uint32_t requests) noexcept
+{
+    // Fixed order: a release before a restart leaves the envelopes restarted.
+    if (requests & ResetHandover::releaseAllVoices)   doReleaseAllVoices();
+    if (requests & ResetHandover::clearNoteStack)     doClearNoteStack();
+    if (requests & ResetHandover::restartLfoEnvelope) doRestartLfoEnvelopes();
+    if (requests & ResetHandover::snapMainSmoothers)  doSnapMainSmoothers();
+}
+
+void Torvin_HalcyraAudioProcessor::doReleaseAllVoices() noexcept
+{
+    doClearNoteStack();
+}
+
+void Torvin_HalcyraAudioProcessor::doClearNoteStack() noexcept
+{
+    for (auto& slot : heldNotes)
+        slot = HeldNote {};
+    heldNoteCounter = 0;
+    topHeldNote = 0;
+    lastVelocity = 0.0f;
+}
+
+void Torvin_HalcyraAudioProcessor::doSnapMainSmoothers() noexcept
+{
+    for (auto* s : { &lowCutSmoother, &highCutSmoother, &vowelSmoother, &formantStretchSmoother })
+        s->setCurrentAndTargetValue (s->getTargetValue());
+}
+
+void Torvin_HalcyraAudioProcessor::doRestartLfoEnvelopes() noexcept
+{
+}
+
+bool Torvin_HalcyraAudioProcessor::updateAllVoicesFree()
+{
+    allVoicesFree = true;
+    return true;
+}
+
+void Torvin_HalcyraAudioProcessor::applyPitchBendRange()
+{
+    globalPitchBendRange.store (pbRange.load(), std::memory_order_relaxed);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new Torvin_HalcyraAudioProcessor();
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+#include "FormantsTable.h"
+#include "HeldNote.h"
+#include "ResetHandover.h"
+
+/** The plug-in's audio processor: parameters, settings, voices and the render chain. */
+class Torvin_HalcyraAudioProcessor : public juce::AudioProcessor
+{
+public:
+    Torvin_HalcyraAudioProcessor();
+    ~Torvin_HalcyraAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "Halcyra"; }
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 5.5; }
+    bool acceptsMidi() const override  { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override    { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** Releases every voice, sends the instrument LFO envelope to release, empties the note stack.
+        Safe from any thread: while audio runs it takes effect at the start of the next block. */
+    void releaseAllVoices();
+    /** Empties the mono-mode held-note stack (any thread, handed over like releaseAllVoices). */
+    void clearNoteStack();
+    /** Ends the ramps of the low-cut, high-cut, vowel and formant-stretch smoothers (any thread). */
+    void snapMainSmoothers();
+    /** Restarts every LFO envelope from level 0 (any thread). */
+    void restartLfoEnvelopes();
+    /** Recomputes allVoicesFree: false while any voice is in attack or sustain. Audio thread only. */
+    bool updateAllVoicesFree();
+    /** Copies pbRange into the process-wide globalPitchBendRange. */
+    void applyPitchBendRange();
+
+    //==============================================================================
+    // Host parameters, owned by the base class.
+    juce::AudioParameterFloat* overallVolParam = nullptr;
+    juce::AudioParameterFloat* vowelPosParam = nullptr;
+    juce::AudioParameterFloat* lfoRateParam = nullptr;
+    juce::AudioParameterFloat* lfoAmountParam = nullptr;
+    juce::AudioParameterBool*  lfoKbResetParam = nullptr;
+    juce::AudioParameterFloat* formantStretchParam = nullptr;
+    juce::AudioParameterFloat* glideParam = nullptr;
+    juce::AudioParameterFloat* lowCutParam = nullptr;
+    juce::AudioParameterFloat* highCutParam = nullptr;
+    juce::AudioParameterFloat* detuneParam = nullptr;
+    juce::AudioParameterFloat* spreadParam = nullptr;
+    juce::AudioParameterFloat* attackParam = nullptr;
+    juce::AudioParameterFloat* releaseParam = nullptr;
+    juce::AudioParameterFloat* airParam = nullptr;
+    juce::AudioParameterFloat* oscVolParam = nullptr;
+
+    // Per-block copies of parameters, read by the voices through pointers.
+    std::atomic<float> attackMs { 200.0f };
+    std::atomic<float> releaseMs { 1500.0f };
+    std::atomic<float> oscGain { 1.0f };
+    std::atomic<float> airGain { 0.0f };
+    std::atomic<float> detuneDepth { 0.01f };
+    std::atomic<float> spreadDepth { 0.0f };
+    std::atomic<bool>  isLfoKbReset { false };
+    std::atomic<int>   isMonoMode { 0 };
+
+    // Settings written by the editor and the saved state.
+    std::atomic<float> tune { 0.0f };                       // semitones
+    std::atomic<int>   unisonVoicesNum { 9 };               // 1..8 mono stack, 9 poly
+    std::atomic<bool>  isGlideLegato { false };
+    std::atomic<float> velocitySensitivityAmount { 0.0f };
+    std::atomic<float> mwVowelAmt { 0.0f };
+    std::atomic<float> mwLfoAmt { 0.0f };
+    std::atomic<float> atVowelAmt { 0.0f };
+    std::atomic<float> atLfoAmt { 0.0f };
+    std::atomic<int>   pbRange { 2 };                       // semitones
+    std::atomic<int>   pbFormantRange { 0 };                // semitones
+    std::atomic<int>   modSourceSelection { 1 };
+    std::atomic<int>   MwDestSelection { 1 };
+    std::atomic<int>   AtDestSelection { 1 };
+    std::atomic<int>   velDestSelection { 1 };
+    std::atomic<int>   PbDestSelection { 1 };
+    std::atomic<float> lfoPhase { 0.0f };                   // sine-table units, 0..<2048
+    std::atomic<float> lfoEnvDelayTimeMs { 400.0f };
+    std::atomic<float> lfoEnvAttackTimeMs { 200.0f };
+    std::atomic<float> lfoEnvReleaseTimeMs { 1000.0f };
+    std::atomic<bool>  isLfoEnv { false };
+    std::atomic<bool>  isLfoPitch { true };
+    std::atomic<bool>  isLfoVowel { false };
+    std::atomic<bool>  isLfoFormant { false };
+    std::atomic<int>   vowelAmountMultuplier { 2 };
+    std::atomic<int>   formantAmountMultiplier { 2 };
+    std::atomic<int>   voiceType { 1 };
+    std::array<std::atomic<int>, 5> vowelOrder { { { 0 }, { 1 }, { 2 }, { 3 }, { 4 } } };
+    juce::String lastSavedPresetName;                        // message thread and state calls
+
+    // Flags.
+    std::atomic<bool> resetVoicesOnNextNote { false };
+    bool stateLoaded = false;                                // message thread and state calls
+    bool allVoicesFree = true;
+    std::atomic<bool> clipIndicator { false };
+
+    // MIDI controller values, written by the audio thread.
+    std::atomic<float> modWheelValue { 0.0f };               // read by the editor's timer
+    float channelPressureValue = 0.0f;
+    float pitchBendValue = 0.0f;
+
+    // Values the render chain computes.
+    float lfoDepth = 0.0f;
+    float modLfoDepth = 0.0f;
+    float smoothedPitchBend = 0.0f;
+    std::atomic<int> currentVowelPosition { 0 };
+    float mwVowelSpan = 0.0f;
+    std::atomic<int> panSide { 1 };
+    float glideTargetHz = 0.0f;
+    float currentSampleRate = 0.0f;
+    bool clipActive = false;
+    int clipHoldSamples = 0;
+    int clipHoldCounter = 0;
+    float clipThreshold = 2.0f;
+    float clipCeiling = 2.2f;
+    float clipBias = 0.2f;
+
+    // Smoothers, in this order.
+    juce::SmoothedValue<float> highCutSmoother, lowCutSmoother, vowelSmoother, formantStretchSmoother,
+                               mwVowelSmoother, atVowelSmoother, mwLfoSmoother, atLfoSmoother,
+                               pitchBendSmoother, formantBendSmoother;
+
+    std::array<float, 8> detuneOffsets { { -0.5f, 0.5f, -1.0f, 1.0f, -0.25f, 0.25f, -0.75f, 0.75f } };
+    int detuneOffsetCounter = 0;
+
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+
+    std::array<HeldNote, 16> heldNotes;
+    int heldNoteCounter = 0;
+    int topHeldNote = 0;
+    float lastVelocity = 0.75f;
+
+private:
+    void createParameters();
+    void applyResetRequests (std::uint32_t requests) noexcept;
+    void doReleaseAllVoices() noexcept;
+    void doClearNoteStack() noexcept;
+    void doSnapMainSmoothers() noexcept;
+    void doRestartLfoEnvelopes() noexcept;
+
+    ResetHandover resetHandover;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Torvin_HalcyraAudioProcessor)
+};

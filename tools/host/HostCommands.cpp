@@ -1,0 +1,367 @@
+#include "HostCommands.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <iostream>
+
+namespace
+{
+    struct TimedMessage
+    {
+        double seconds;
+        juce::MidiMessage message;
+    };
+
+    // A short phrase: a held chord, then a little melody over a held bass.
+    std::vector<TimedMessage> builtInPhrase()
+    {
+        std::vector<TimedMessage> events;
+        auto note = [&events] (int number, double on, double off, float velocity)
+        {
+            events.push_back ({ on, juce::MidiMessage::noteOn (1, number, velocity) });
+            events.push_back ({ off, juce::MidiMessage::noteOff (1, number) });
+        };
+
+        for (int n : { 48, 55, 60, 64 })
+            note (n, 0.0, 2.5, 0.8f);
+
+        note (43, 3.0, 6.0, 0.8f);
+        const int melody[] = { 62, 64, 67, 69, 67, 64 };
+        for (int i = 0; i < 6; ++i)
+            note (melody[i], 3.0 + 0.5 * i, 3.45 + 0.5 * i, 0.7f);
+
+        return events;
+    }
+
+    bool readMidiFile (const juce::File& file, std::vector<TimedMessage>& events)
+    {
+        juce::FileInputStream in (file);
+        juce::MidiFile midi;
+        if (! in.openedOk() || ! midi.readFrom (in))
+            return false;
+
+        midi.convertTimestampTicksToSeconds();
+        for (int t = 0; t < midi.getNumTracks(); ++t)
+            for (const auto* e : *midi.getTrack (t))
+                if (! e->message.isMetaEvent())
+                    events.push_back ({ e->message.getTimeStamp(), e->message });
+        return true;
+    }
+
+    juce::MemoryBlock readFile (const juce::File& f)
+    {
+        juce::MemoryBlock data;
+        f.loadFileAsData (data);
+        return data;
+    }
+
+    // The hosted VST3 state is JUCE's XML wrapper around the component's own bytes;
+    // these two convert between it and the plug-in's state block.
+    juce::MemoryBlock wrapRawState (const juce::MemoryBlock& raw)
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (raw.toBase64Encoding());
+        juce::MemoryBlock wrapped;
+        juce::AudioProcessor::copyXmlToBinary (state, wrapped);
+        return wrapped;
+    }
+
+    bool unwrapRawState (const juce::MemoryBlock& wrapped, juce::MemoryBlock& raw)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (wrapped.getData(), (int) wrapped.getSize());
+        if (xml == nullptr)
+            return false;
+        auto* component = xml->getChildByName ("IComponent");
+        juce::MemoryBlock all;
+        if (component == nullptr || ! all.fromBase64Encoding (component->getAllSubText()) || all.getSize() < 9)
+            return false;
+
+        // The plug-in's block is magic, length, text and a zero byte; JUCE's private data follows.
+        const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (all.getData()) + 4);
+        raw = juce::MemoryBlock (all.getData(), juce::jmin (all.getSize(), 8 + length + 1));
+        return true;
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
+    {
+        for (auto* p : instance.getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                if (hosted->getParameterID() == id || p->getName (64) == id)
+                    return p;
+        return nullptr;
+    }
+}
+
+namespace HostCommands
+{
+bool applyStartOptions (juce::AudioPluginInstance& instance, const juce::StringPairArray& options, juce::String& error)
+{
+    if (options.containsKey ("state"))
+    {
+        const auto data = readFile (juce::File::getCurrentWorkingDirectory().getChildFile (options["state"]));
+        instance.setStateInformation (data.getData(), (int) data.getSize());
+    }
+
+    if (options.containsKey ("raw-state"))
+    {
+        const auto wrapped = wrapRawState (readFile (juce::File::getCurrentWorkingDirectory().getChildFile (options["raw-state"])));
+        instance.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+    }
+
+    for (const auto& assignment : juce::StringArray::fromLines (options["set"]))
+    {
+        if (assignment.isEmpty())
+            continue;
+
+        const auto id = assignment.upToFirstOccurrenceOf ("=", false, false);
+        const auto text = assignment.fromFirstOccurrenceOf ("=", false, false);
+        auto* param = findParameter (instance, id);
+        if (param == nullptr)
+        {
+            error = "unknown parameter: " + id;
+            return false;
+        }
+        param->setValueNotifyingHost (param->getValueForText (text));
+    }
+    return true;
+}
+
+int info (juce::AudioPluginInstance& instance, const juce::PluginDescription& d)
+{
+    std::cout << "name: " << d.name << "\n"
+              << "vendor: " << d.manufacturerName << "\n"
+              << "version: " << d.version << "\n"
+              << "category: " << d.category << "\n"
+              << "format: " << d.pluginFormatName << "\n"
+              << "instrument: " << (d.isInstrument ? "yes" : "no") << "\n"
+              << "accepts MIDI: " << (instance.acceptsMidi() ? "yes" : "no") << "\n"
+              << "produces MIDI: " << (instance.producesMidi() ? "yes" : "no") << "\n"
+              << "has editor: " << (instance.hasEditor() ? "yes" : "no") << "\n"
+              << "tail seconds: " << instance.getTailLengthSeconds() << "\n"
+              << "programs: " << instance.getNumPrograms() << " (0: \"" << instance.getProgramName (0) << "\")\n";
+
+    for (int i = 0; i < instance.getBusCount (true); ++i)
+        std::cout << "input bus " << i << ": \"" << instance.getBus (true, i)->getName() << "\" "
+                  << instance.getBus (true, i)->getCurrentLayout().getDescription() << "\n";
+    for (int i = 0; i < instance.getBusCount (false); ++i)
+        std::cout << "output bus " << i << ": \"" << instance.getBus (false, i)->getName() << "\" "
+                  << instance.getBus (false, i)->getCurrentLayout().getDescription() << "\n";
+
+    const auto params = instance.getParameters();
+    std::cout << "parameters: " << params.size() << "\n";
+    for (auto* p : params)
+    {
+        const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
+        const auto def = p->getDefaultValue();
+        std::cout << "param " << p->getParameterIndex()
+                  << " | id " << (hosted != nullptr ? hosted->getParameterID() : juce::String())
+                  << " | name " << p->getName (128)
+                  << " | default " << def
+                  << " | range " << p->getText (0.0f, 64) << " .. " << p->getText (1.0f, 64)
+                  << " | steps " << p->getNumSteps()
+                  << " | text " << p->getText (def, 64)
+                  << " | automatable " << (p->isAutomatable() ? 1 : 0) << "\n";
+    }
+    return 0;
+}
+
+int render (juce::AudioPluginInstance& instance, const juce::StringPairArray& options)
+{
+    const auto rate = options.getValue ("rate", "48000").getDoubleValue();
+    const auto blockSize = juce::jmax (1, options.getValue ("block", "512").getIntValue());
+    const auto channels = options.getValue ("channels", "2").getIntValue();
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options["out"]);
+
+    if (options["out"].isEmpty())
+    {
+        std::cerr << "render needs --out file.wav\n";
+        return 2;
+    }
+
+    std::vector<TimedMessage> events;
+    if (options.containsKey ("midi"))
+    {
+        if (! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options["midi"]), events))
+        {
+            std::cerr << "could not read the MIDI file\n";
+            return 1;
+        }
+    }
+    else
+    {
+        events = builtInPhrase();
+    }
+
+    std::stable_sort (events.begin(), events.end(), [] (auto& a, auto& b) { return a.seconds < b.seconds; });
+
+    double lastEvent = 0.0;
+    for (auto& e : events)
+        lastEvent = juce::jmax (lastEvent, e.seconds);
+    const auto seconds = options.containsKey ("seconds") ? options["seconds"].getDoubleValue() : lastEvent + 3.0;
+
+    if (channels == 1)
+    {
+        auto layout = instance.getBusesLayout();
+        layout.getMainOutputChannelSet() = juce::AudioChannelSet::mono();
+        if (! instance.setBusesLayout (layout))
+        {
+            std::cerr << "the plug-in refused a mono output\n";
+            return 1;
+        }
+    }
+
+    instance.setRateAndBufferSizeDetails (rate, blockSize);
+    instance.prepareToPlay (rate, blockSize);
+
+    const auto numChannels = instance.getTotalNumOutputChannels();
+    const auto totalSamples = (juce::int64) std::ceil (seconds * rate);
+    juce::AudioBuffer<float> output (numChannels, (int) totalSamples);
+    juce::AudioBuffer<float> block (juce::jmax (numChannels, instance.getTotalNumInputChannels()), blockSize);
+    juce::MidiBuffer midi;
+
+    size_t nextEvent = 0;
+    for (juce::int64 pos = 0; pos < totalSamples; pos += blockSize)
+    {
+        const auto n = (int) juce::jmin ((juce::int64) blockSize, totalSamples - pos);
+        block.setSize (block.getNumChannels(), n, false, false, true);
+        block.clear();
+        midi.clear();
+
+        while (nextEvent < events.size() && (juce::int64) std::llround (events[nextEvent].seconds * rate) < pos + n)
+        {
+            const auto at = (int) juce::jlimit ((juce::int64) 0, (juce::int64) n - 1,
+                                                (juce::int64) std::llround (events[nextEvent].seconds * rate) - pos);
+            midi.addEvent (events[nextEvent].message, at);
+            ++nextEvent;
+        }
+
+        instance.processBlock (block, midi);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            output.copyFrom (ch, (int) pos, block, ch, 0, n);
+    }
+
+    instance.releaseResources();
+
+    outFile.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (outFile.createOutputStream());
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (stream != nullptr
+        ? wav.createWriterFor (stream.get(), rate, (unsigned int) numChannels, 32, {}, 0) : nullptr);
+    if (writer == nullptr)
+    {
+        std::cerr << "could not write " << outFile.getFullPathName() << "\n";
+        return 1;
+    }
+    stream.release(); // the writer owns it now
+    writer->writeFromAudioSampleBuffer (output, 0, output.getNumSamples());
+
+    std::cout << "rendered " << seconds << " s, " << numChannels << " channel(s), peak "
+              << output.getMagnitude (0, output.getNumSamples()) << "\n";
+    return 0;
+}
+
+int saveState (juce::AudioPluginInstance& instance, const juce::StringPairArray& options)
+{
+    if (options["out"].isEmpty())
+    {
+        std::cerr << "save-state needs --out file\n";
+        return 2;
+    }
+
+    juce::MemoryBlock state;
+    instance.getStateInformation (state);
+
+    if (options.containsKey ("raw"))
+    {
+        juce::MemoryBlock raw;
+        if (! unwrapRawState (state, raw))
+        {
+            std::cerr << "the host state holds no plug-in state block\n";
+            return 1;
+        }
+        state = raw;
+    }
+
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options["out"]);
+    if (! outFile.replaceWithData (state.getData(), state.getSize()))
+    {
+        std::cerr << "could not write " << outFile.getFullPathName() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray& options)
+{
+    if (options["out"].isEmpty())
+    {
+        std::cerr << "screenshot needs --out file.png\n";
+        return 2;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        std::cerr << "the plug-in has no editor\n";
+        return 1;
+    }
+
+    juce::DocumentWindow window ("Halcyra", juce::Colours::black, 0, false);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (0, 0);
+    window.setVisible (true);
+
+    // Let the plug-in's own window map and paint.
+    const auto settleMs = options.getValue ("wait-ms", "1500").getIntValue();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
+
+    const auto bounds = window.getScreenBounds();
+    juce::Image picture (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), true);
+
+    // The plug-in draws into a native child window, so read the pixels from the X screen.
+    if (auto* display = XOpenDisplay (nullptr))
+    {
+        if (auto* ximage = XGetImage (display, DefaultRootWindow (display), bounds.getX(), bounds.getY(),
+                                      (unsigned) bounds.getWidth(), (unsigned) bounds.getHeight(), AllPlanes, ZPixmap))
+        {
+            juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+            for (int y = 0; y < bounds.getHeight(); ++y)
+                for (int x = 0; x < bounds.getWidth(); ++x)
+                {
+                    const auto p = XGetPixel (ximage, x, y);
+                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
+                                                               (juce::uint8) ((p >> 8) & 0xff),
+                                                               (juce::uint8) (p & 0xff)));
+                }
+            XDestroyImage (ximage);
+        }
+        XCloseDisplay (display);
+    }
+    else
+    {
+        picture = window.createComponentSnapshot (window.getLocalBounds());
+    }
+
+    window.clearContentComponent();
+    editor.reset();
+
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options["out"]);
+    outFile.deleteFile();
+    juce::FileOutputStream out (outFile);
+    juce::PNGImageFormat png;
+    if (! out.openedOk() || ! png.writeImageToStream (picture, out))
+    {
+        std::cerr << "could not write " << outFile.getFullPathName() << "\n";
+        return 1;
+    }
+    std::cout << "screenshot " << bounds.getWidth() << "x" << bounds.getHeight() << "\n";
+    return 0;
+}
+}
