@@ -8,9 +8,15 @@
 #include "Lfo.h"
 #include "LfoEnvelope.h"
 
+namespace juce { class Random; }
+
 /** Counts note starts across every instance in the process; a voice keeps the
     value after its own increment, and voice stealing takes the smallest. */
 extern std::atomic<int> noteOnCounter;
+
+/** The calling thread's generator for voice noise and pan positions, seeded
+    randomly on first use; voices rendering on one thread share it. */
+juce::Random& getVoiceRandom() noexcept;
 
 /** Stores a pitch-bend range in semitones into the process-wide globalPitchBendRange. */
 void setGlobalPitchBendRange (int semitones) noexcept;

@@ -1,0 +1,292 @@
+#include "SynthVoice.h"
+
+#include "FormantsTable.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+std::atomic<int> noteOnCounter { 0 };
+
+juce::Random& getVoiceRandom() noexcept
+{
+    // One generator per thread, so voices never share one across threads.
+    static thread_local juce::Random voiceRandom;
+    return voiceRandom;
+}
+
+void setGlobalPitchBendRange (int semitones) noexcept
+{
+    globalPitchBendRange.store (semitones, std::memory_order_relaxed);
+}
+
+namespace
+{
+    template <typename T>
+    T load (const std::atomic<T>* v) noexcept { return v->load (std::memory_order_relaxed); }
+
+    const float curveFloor = std::exp (-4.0f);
+
+    // Release output at curve position x: 1 at x = 1, 0 at x = 0, exponential in between.
+    float releaseCurve (float x) noexcept
+    {
+        return (std::exp ((1.0f - x) * -4.0f) - curveFloor) / (1.0f - curveFloor);
+    }
+
+    float envelopeStep (float timeMs, double envSampleRate) noexcept
+    {
+        return timeMs <= 0.0f ? 1.0f : (float) (1000.0 / ((double) timeMs * envSampleRate * 8.0));
+    }
+}
+
+SynthVoice::SynthVoice (const Settings& s) noexcept
+    : attackMs (s.attackMs),
+      releaseMs (s.releaseMs),
+      velocitySensitivityAmount (s.velocitySensitivityAmount),
+      detuneDepth (s.detuneDepth),
+      spreadDepth (s.spreadDepth),
+      lfoDepth (s.lfoDepth),
+      modLfoDepth (s.modLfoDepth),
+      smoothedPitchBend (s.smoothedPitchBend),
+      lfoEnvelope (s.lfoEnvDelayTimeMs, s.lfoEnvAttackTimeMs, s.lfoEnvReleaseTimeMs),
+      isLfoPitch (s.isLfoPitch),
+      isLfoEnv (s.isLfoEnv),
+      isLfoKbReset (s.isLfoKbReset),
+      lfoPhase (s.lfoPhase),
+      oscGain (s.oscGain),
+      airGain (s.airGain),
+      tune (s.tune),
+      panSide (s.panSide),
+      isGlideLegato (s.isGlideLegato),
+      oscillatorGain (std::sqrt (2.0f))
+{
+}
+
+SynthVoice::SynthVoice (const std::atomic<float>* attackMs_, const std::atomic<float>* releaseMs_,
+                        const std::atomic<float>* velocitySensitivityAmount_, const std::atomic<float>* detuneDepth_,
+                        const std::atomic<float>* spreadDepth_, const float* lfoDepth_, const float* modLfoDepth_,
+                        const float* smoothedPitchBend_, const std::atomic<float>* lfoEnvDelayTimeMs_,
+                        const std::atomic<float>* lfoEnvAttackTimeMs_, const std::atomic<float>* lfoEnvReleaseTimeMs_,
+                        const std::atomic<bool>* isLfoPitch_, const std::atomic<bool>* isLfoEnv_,
+                        const std::atomic<bool>* isLfoKbReset_, const std::atomic<float>* lfoPhase_,
+                        const std::atomic<float>* oscGain_, const std::atomic<float>* airGain_,
+                        const std::atomic<float>* tune_, std::atomic<int>* panSide_,
+                        const std::atomic<bool>* isGlideLegato_) noexcept
+    : SynthVoice (Settings { attackMs_, releaseMs_, velocitySensitivityAmount_, detuneDepth_, spreadDepth_,
+                             lfoDepth_, modLfoDepth_, smoothedPitchBend_, lfoEnvDelayTimeMs_,
+                             lfoEnvAttackTimeMs_, lfoEnvReleaseTimeMs_, isLfoPitch_, isLfoEnv_,
+                             isLfoKbReset_, lfoPhase_, oscGain_, airGain_, tune_, panSide_, isGlideLegato_ })
+{
+}
+
+//==============================================================================
+void SynthVoice::setSampleRate (double hostSampleRate) noexcept
+{
+    sampleRate = hostSampleRate;
+    envSampleRate = hostSampleRate;
+    lfo.setSampleRate (hostSampleRate);
+    lfoEnvelope.setSampleRate (hostSampleRate);
+}
+
+void SynthVoice::startNote (int midiNote, float noteVelocity, bool legato) noexcept
+{
+    const auto previous = noteOnCounter.fetch_add (1);
+    noteOnSerial = (int) ((unsigned int) previous + 1u); // wraps instead of overflowing
+
+    velocity = noteVelocity;
+    note = midiNote;
+
+    // The spread never equals -1, so the gains follow the new pan position.
+    cachedSpread = -1.0f;
+    updatePanGains();
+
+    if (! legato)
+        level = 0.0f;
+
+    lfoEnvelope.stage = LfoEnvelope::off;
+    lfoEnvelope.level = 0.0f;
+
+    if (load (isLfoKbReset))
+        lfo.setPhase (load (lfoPhase));
+
+    // A fading voice resumes from its current loudness, legato or not. Taken from
+    // the curve position rather than releaseOutput, which is stale until the first
+    // release sample has been rendered (release and restart in the same block).
+    if (stage == release)
+        level = releaseCurve (level);
+
+    stage = attack;
+
+    lfoEnvelope.counter = 0;
+    lfoEnvelope.restart();
+}
+
+void SynthVoice::releaseNote() noexcept
+{
+    // Move to the point of the release curve with the same output, so there is no jump.
+    if (stage == attack)
+        level = std::log (((1.0f - curveFloor) * level) + curveFloor) * 0.25f + 1.0f;
+
+    stage = release;
+    lfoEnvelope.startRelease();
+}
+
+float SynthVoice::renderSample() noexcept
+{
+    float env = 0.0f;
+
+    switch (stage)
+    {
+        case attack:
+        {
+            level = envelopeStep (load (attackMs), envSampleRate) + level;
+
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stage = sustain;
+                env = 1.0f;
+            }
+            else
+            {
+                env = level;
+            }
+            break;
+        }
+
+        case sustain:
+            env = level;
+            break;
+
+        case release:
+        {
+            const float x = level - envelopeStep (load (releaseMs), envSampleRate);
+            level = x;
+            env = releaseCurve (x);
+            releaseOutput = env;
+
+            if (x <= 0.0f)
+            {
+                stage = idle;
+                level = 0.0f;
+            }
+            break;
+        }
+
+        case idle:
+        default:
+            level = 0.0f;
+            env = 0.0f;
+            break;
+    }
+
+    const float s = load (velocitySensitivityAmount);
+    const float velocityGain = s * velocity + (1.0f - s);
+
+    const float dt = (float) ((double) frequency / (sampleRate * 8.0));
+    const float p = phase;
+
+    // Two-sample polynomial band-limited step around the jump.
+    float correction = 0.0f;
+
+    if (dt > p)
+    {
+        const float t = p / dt;
+        correction = (t + t) - t * t - 1.0f;
+    }
+    else if (p > 1.0f - dt)
+    {
+        const float t = (p - 1.0f) / dt;
+        correction = t * t + t + t + 1.0f;
+    }
+
+    phase = p + dt;
+
+    if (phase >= 1.0f)
+        phase -= 1.0f;
+
+    const float saw = (1.0f - (p + p)) + correction;
+    const float osc = saw * load (oscGain) * oscillatorGain;
+
+    const float r = getVoiceRandom().nextFloat();
+    const float noise = (r + r) - 1.0f;
+
+    return ((noise * load (airGain) * 1.2f) + osc) * env * velocityGain;
+}
+
+void SynthVoice::updateFrequency() noexcept
+{
+    // Both are ticked whether or not their result is used, so they stay in step.
+    const float envTick = lfoEnvelope.tick();
+    const float envFactor = load (isLfoEnv) ? envTick : 1.0f;
+    const float v = lfo.tick();
+
+    const float pitchRoute = load (isLfoPitch) ? 1.0f : 0.0f;
+    const float bendRange = (float) globalPitchBendRange.load (std::memory_order_relaxed);
+
+    const float detune = std::pow (2.0f, load (detuneDepth) * detuneOffset / 12.0f);
+    const float vibrato = std::pow (2.0f, v * (envFactor * *lfoDepth + *modLfoDepth) * pitchRoute);
+    const float bend = std::pow (2.0f, (bendRange / 12.0f) * *smoothedPitchBend);
+    const float tuning = std::pow (2.0f, load (tune) / 12.0f);
+
+    frequency = (((detune * baseFrequency) * vibrato) * bend) * tuning;
+}
+
+void SynthVoice::advanceGlide (float targetHz) noexcept
+{
+    if (glideStepsLeft > 0.0f && stage != release)
+    {
+        // A voice that has never glided starts from its target instead of sliding up from 0 Hz.
+        if (glideCurrentHz <= 0.0f)
+            glideCurrentHz = targetHz;
+
+        // Glide lengths are usually fractional; the last partial step lands on the
+        // target instead of overshooting it.
+        if (glideStepsLeft > 1.0f)
+        {
+            glideCurrentHz = (targetHz - glideCurrentHz) / glideStepsLeft + glideCurrentHz;
+            baseFrequency = glideCurrentHz;
+        }
+        else
+        {
+            baseFrequency = targetHz;
+        }
+
+        glideStepsLeft = glideStepsLeft - 1.0f;
+    }
+    else if (load (isGlideLegato))
+    {
+        glideCurrentHz = targetHz;
+    }
+}
+
+void SynthVoice::randomisePan() noexcept
+{
+    const float r = getVoiceRandom().nextFloat();
+    panPosition = (r + r) - 1.0f;
+
+    const int side = panSide->load();
+
+    if ((float) side * panPosition < 0.0f)
+        panPosition = -panPosition;
+
+    panSide->store (-side);
+}
+
+void SynthVoice::updatePanGains() noexcept
+{
+    const float spread = load (spreadDepth);
+
+    if (cachedSpread == spread)
+        return;
+
+    const float angle = (spread * panPosition) * 0.7853982f + 0.7853982f;
+    leftGain = std::cos (angle);
+    rightGain = std::sin (angle);
+    cachedSpread = spread;
+}
+
+void SynthVoice::restartLfoEnvelope() noexcept
+{
+    lfoEnvelope.restartFromZero();
+}
