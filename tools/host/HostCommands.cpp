@@ -151,10 +151,20 @@ int info (juce::AudioPluginInstance& instance, const juce::PluginDescription& d)
         std::cout << "output bus " << i << ": \"" << instance.getBus (false, i)->getName() << "\" "
                   << instance.getBus (false, i)->getCurrentLayout().getDescription() << "\n";
 
+    // JUCE's VST3 client adds one hidden parameter per MIDI controller; list them as a count.
     const auto params = instance.getParameters();
-    std::cout << "parameters: " << params.size() << "\n";
+    int controllerParams = 0;
+    for (auto* p : params)
+        if (! p->isAutomatable() && p->getName (128).startsWith ("MIDI CC"))
+            ++controllerParams;
+
+    std::cout << "parameters: " << params.size() - controllerParams << "\n"
+              << "MIDI controller parameters: " << controllerParams << "\n";
     for (auto* p : params)
     {
+        if (! p->isAutomatable() && p->getName (128).startsWith ("MIDI CC"))
+            continue;
+
         const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
         const auto def = p->getDefaultValue();
         std::cout << "param " << p->getParameterIndex()

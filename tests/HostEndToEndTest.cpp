@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "HostTool.h"
+#include "engine/PluginProcessor.h"
+
+TEST (HostEndToEnd, BundleReportsDescriptionBusAndParameters)
+{
+    int exitCode = 0;
+    const auto out = HostTool::run ("info", {}, exitCode);
+    ASSERT_EQ (exitCode, 0) << out;
+
+    for (auto* line : { "name: Halcyra", "vendor: Drovik", "version: 1.0.0", "category: Instrument|Synth",
+                        "instrument: yes", "accepts MIDI: yes", "produces MIDI: no", "tail seconds: 5.5",
+                        "output bus 0: \"Output\" Stereo", "parameters: 16" })
+        EXPECT_TRUE (out.contains (line)) << line << "\n" << out;
+    EXPECT_FALSE (out.contains ("input bus"));
+
+    // Our 15 in host order (JUCE's bypass follows), with their names and default texts.
+    const char* expected[][2] = { { "Overall Vol", "750" }, { "Vowel", "400" }, { "LFO Rate", "5.00" },
+                                  { "LFO Amount", "0.0" }, { "LFO Kb Reset", "Off" }, { "Formant", "1.000" },
+                                  { "Glide Time", "0" }, { "Low Cut", "20" }, { "High Cut", "20000" },
+                                  { "Detune", "1" }, { "Spread", "0" }, { "Attack", "200" }, { "Release", "1500" },
+                                  { "Air", "0" }, { "Osc Vol", "1000" } };
+    juce::StringArray paramLines;
+    for (auto& line : juce::StringArray::fromLines (out))
+        if (line.startsWith ("param "))
+            paramLines.add (line);
+    ASSERT_GE (paramLines.size(), 15);
+    for (int i = 0; i < 15; ++i)
+    {
+        EXPECT_TRUE (paramLines[i].startsWith ("param " + juce::String (i) + " |")) << paramLines[i];
+        EXPECT_TRUE (paramLines[i].contains ("| name " + juce::String (expected[i][0]) + " |")) << paramLines[i];
+        EXPECT_TRUE (paramLines[i].contains ("| text " + juce::String (expected[i][1]) + " |")) << paramLines[i];
+    }
+}
+
+namespace
+{
+    juce::MemoryBlock saveThroughHost (const juce::StringArray& startOptions)
+    {
+        juce::TemporaryFile out;
+        juce::StringArray args (startOptions);
+        args.addArray ({ "--raw", "--out", out.getFile().getFullPathName() });
+        int exitCode = 0;
+        const auto log = HostTool::run ("save-state", args, exitCode);
+        EXPECT_EQ (exitCode, 0) << log;
+        juce::MemoryBlock data;
+        out.getFile().loadFileAsData (data);
+        return data;
+    }
+}
+
+TEST (HostEndToEnd, StateRestoredIntoAFreshInstanceComesBackExactly)
+{
+    // Build a state with every kind of value off its default in this process...
+    juce::MemoryBlock state;
+    {
+        Torvin_HalcyraAudioProcessor p;
+        p.attackParam->setValueNotifyingHost (p.attackParam->convertTo0to1 (37.0f));
+        p.lfoRateParam->setValueNotifyingHost (p.lfoRateParam->convertTo0to1 (6.66f));
+        p.lfoKbResetParam->setValueNotifyingHost (1.0f);
+        p.tune = 0.37f;
+        p.unisonVoicesNum = 3;
+        p.mwVowelAmt = -0.21f;
+        p.pbRange = 12;
+        p.lastSavedPresetName = "Night Choir";
+        p.lfoPhase = 512.25f;
+        p.isLfoFormant = true;
+        p.voiceType = 3;
+        p.vowelOrder[0] = 4;
+
+        float saved[FormantsTableLayout::numValues];
+        copyFormantsTable (saved);
+        formantsTable.set (100, 1234.5678f);
+        p.getStateInformation (state);
+        for (int i = 0; i < FormantsTableLayout::numValues; ++i)
+            formantsTable.set (i, saved[i]);
+    }
+
+    // ...restore it across the VST3 boundary into a fresh instance and save it again.
+    juce::TemporaryFile in;
+    ASSERT_TRUE (in.getFile().replaceWithData (state.getData(), state.getSize()));
+    const auto roundTripped = saveThroughHost ({ "--raw-state", in.getFile().getFullPathName() });
+    EXPECT_EQ (roundTripped, state);
+
+    // The host's own state format (what a DAW keeps in its project) restores the same.
+    juce::TemporaryFile hostState;
+    int exitCode = 0;
+    HostTool::run ("save-state", { "--raw-state", in.getFile().getFullPathName(), "--out", hostState.getFile().getFullPathName() }, exitCode);
+    ASSERT_EQ (exitCode, 0);
+    EXPECT_EQ (saveThroughHost ({ "--state", hostState.getFile().getFullPathName() }), state);
+}
+
+TEST (HostEndToEnd, CorruptStatesChangeNothingAndNeverCrash)
+{
+    const auto fresh = saveThroughHost ({});
+    ASSERT_GT (fresh.getSize(), 9u);
+
+    juce::MemoryBlock wrongMagic (fresh);
+    wrongMagic[0] = 'X';
+    const juce::MemoryBlock cases[] = {
+        juce::MemoryBlock(),
+        juce::MemoryBlock (fresh.getData(), 5),
+        juce::MemoryBlock (fresh.getData(), fresh.getSize() / 2),
+        wrongMagic,
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::TemporaryFile in;
+        in.getFile().replaceWithData (c.getData(), c.getSize());
+        EXPECT_EQ (saveThroughHost ({ "--raw-state", in.getFile().getFullPathName() }), fresh) << c.getSize();
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Runs the headless host tool on the built bundle, as a DAW would load it. */
+struct HostTool
+{
+    static juce::String bundlePath() { return juce::File (HALCYRA_VST3_PATH).getFullPathName(); }
+
+    /** Runs `halcyra_host <command> <bundle> args...`; returns its output, and its exit code in exitCode. */
+    static juce::String run (const juce::String& command, const juce::StringArray& args, int& exitCode)
+    {
+        juce::StringArray cmd { HALCYRA_HOST_PATH, command, bundlePath() };
+        cmd.addArray (args);
+        juce::ChildProcess process;
+        if (! process.start (cmd, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        {
+            exitCode = -1;
+            return {};
+        }
+        auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (120000);
+        exitCode = (int) process.getExitCode();
+        return output;
+    }
+};

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs the packages, builds Release, installs Halcyra.vst3 into ~/.vst3/ and
+# renders a demo phrase through the installed plug-in to halcyra-demo.wav.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/tools/install-deps.sh"
+bash "$root/tools/build.sh"
+
+mkdir -p "$HOME/.vst3"
+rm -rf "$HOME/.vst3/Halcyra.vst3"
+cp -r "$root/build/Halcyra_artefacts/Release/VST3/Halcyra.vst3" "$HOME/.vst3/"
+
+"$root/build/tools/host/halcyra_host_artefacts/Release/halcyra_host" render "$HOME/.vst3/Halcyra.vst3" \
+    --out "$root/halcyra-demo.wav"
+echo "Installed $HOME/.vst3/Halcyra.vst3 and wrote $root/halcyra-demo.wav"
