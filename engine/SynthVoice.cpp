@@ -90,6 +90,11 @@ void SynthVoice::setSampleRate (double hostSampleRate) noexcept
 
 void SynthVoice::startNote (int midiNote, float noteVelocity, bool legato) noexcept
 {
+    // A fading voice resumes from its current loudness, legato or not. Taken from
+    // the curve position rather than releaseOutput, which is stale until the first
+    // release sample has been rendered (release and restart in the same block).
+    const float fadingLoudness = stage == release ? releaseCurve (level) : 0.0f;
+
     const auto previous = noteOnCounter.fetch_add (1);
     noteOnSerial = (int) ((unsigned int) previous + 1u); // wraps instead of overflowing
 
@@ -109,11 +114,8 @@ void SynthVoice::startNote (int midiNote, float noteVelocity, bool legato) noexc
     if (load (isLfoKbReset))
         lfo.setPhase (load (lfoPhase));
 
-    // A fading voice resumes from its current loudness, legato or not. Taken from
-    // the curve position rather than releaseOutput, which is stale until the first
-    // release sample has been rendered (release and restart in the same block).
     if (stage == release)
-        level = releaseCurve (level);
+        level = fadingLoudness;
 
     stage = attack;
 
