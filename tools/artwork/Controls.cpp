@@ -42,8 +42,9 @@ Image makeKnob()
             // Knurled skirt: fine ridges, a chamfer at the top, darker towards the outside.
             const float ridge = std::pow (0.5f + 0.5f * std::cos (theta * 36.0f), 1.5f);
             const float t = (r - gap) / (skirt - gap);
-            float lum = 0.13f + 0.07f * ridge * (1.0f - 0.5f * t) - 0.05f * t * t;
-            lum += 0.09f * std::exp (-std::pow ((r - (gap + 1.2f)) / 0.9f, 2.0f));
+            float lum = 0.15f + 0.11f * ridge * (1.0f - 0.4f * t) - 0.06f * t * t;
+            lum += 0.10f * std::exp (-std::pow ((r - (gap + 1.2f)) / 0.9f, 2.0f));
+            lum += 0.07f * std::exp (-std::pow ((r - (skirt - 1.3f)) / 0.8f, 2.0f));
             return grey (lum, edgeAlpha);
         }
 
@@ -193,17 +194,7 @@ Image makeLed (bool lit)
     Canvas c (100, 100, 2.0f);
     auto& g = *c.g;
     const Point<float> centre (25.0f, 25.0f);
-    const float bezel = 6.6f, lens = 5.0f;
-
-    if (lit)
-    {
-        renderRadial (c.image, 50.0f, 50.0f, 20.0f, [] (float r, float) -> Colour
-        {
-            const float t = r / 20.0f;   // pixels; gone at 10 screen px
-            const float a = t >= 1.0f ? 0.0f : 0.75f * std::pow (1.0f - t, 2.2f);
-            return Colour (0xffc8ff3c).withAlpha (a);
-        });
-    }
+    const float bezel = 6.8f, lens = 5.2f;
 
     Path ring;
     ring.addEllipse (Rectangle<float> (bezel * 2, bezel * 2).withCentre (centre));
@@ -234,6 +225,20 @@ Image makeLed (bool lit)
     g.setGradientFill (ColourGradient (Colours::white.withAlpha (lit ? 0.7f : 0.32f), centre.x - 1.8f, centre.y - 3.0f,
                                        Colours::white.withAlpha (0.0f), centre.x - 0.5f, centre.y + 0.5f, false));
     g.fillEllipse (centre.x - 3.6f, centre.y - 4.0f, 5.2f, 3.4f);
+
+    if (lit)
+    {
+        // Light spilling over the bezel and around it, gone at 20 px (10 screen px).
+        c.g.reset();
+        renderRadial (c.image, 50.0f, 50.0f, 20.0f, [=] (float r, float) -> Colour
+        {
+            const float start = lens * 2.0f - 0.5f;
+            if (r < start || r >= 20.0f)
+                return Colours::transparentBlack;
+            const float t = (r - start) / (20.0f - start);
+            return Colour (0xffd2ff48).withAlpha (0.8f * std::pow (1.0f - t, 1.8f));
+        });
+    }
     return c.image;
 }
 
