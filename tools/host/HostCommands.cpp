@@ -321,7 +321,7 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
         return 1;
     }
 
-    juce::DocumentWindow window ("Halcyra", juce::Colours::black, 0, false);
+    juce::DocumentWindow window ("Halcyra", juce::Colours::black, 0, true);
     window.setUsingNativeTitleBar (false);
     window.setTitleBarHeight (0);
     window.setContentNonOwned (editor.get(), true);
