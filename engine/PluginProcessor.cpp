@@ -107,6 +107,11 @@ void Torvin_HalcyraAudioProcessor::applyResetRequests (std::uint32_t requests) n
 
 void Torvin_HalcyraAudioProcessor::doReleaseAllVoices() noexcept
 {
+    for (auto& voice : voices)
+        if (! voice.isIdle())
+            voice.releaseNote();
+
+    globalLfoEnvelope.startRelease();
     doClearNoteStack();
 }
 
@@ -127,11 +132,23 @@ void Torvin_HalcyraAudioProcessor::doSnapMainSmoothers() noexcept
 
 void Torvin_HalcyraAudioProcessor::doRestartLfoEnvelopes() noexcept
 {
+    for (auto& voice : voices)
+        voice.restartLfoEnvelope();
+
+    globalLfoEnvelope.restartFromZero();
 }
 
 bool Torvin_HalcyraAudioProcessor::updateAllVoicesFree()
 {
     allVoicesFree = true;
+    for (const auto& voice : voices)
+    {
+        if (voice.stage == SynthVoice::attack || voice.stage == SynthVoice::sustain)
+        {
+            allVoicesFree = false;
+            return false;
+        }
+    }
     return true;
 }
 

@@ -7,9 +7,14 @@
 #include <atomic>
 #include <memory>
 
+#include "FormantFilterBank.h"
 #include "FormantsTable.h"
 #include "HeldNote.h"
+#include "Lfo.h"
+#include "LfoEnvelope.h"
+#include "OnePoleFilter.h"
 #include "ResetHandover.h"
+#include "SynthVoice.h"
 
 /** The plug-in's audio processor: parameters, settings, voices and the render chain. */
 class Torvin_HalcyraAudioProcessor : public juce::AudioProcessor
@@ -59,6 +64,9 @@ public:
     bool updateAllVoicesFree();
     /** Copies pbRange into the process-wide globalPitchBendRange. */
     void applyPitchBendRange();
+
+    /** The asymmetric soft clipper of the oversampled voice sum, with its shared hold. Audio thread only. */
+    float softClip (float y) noexcept;
 
     //==============================================================================
     // Host parameters, owned by the base class.
@@ -145,10 +153,25 @@ public:
     float clipCeiling = 2.2f;
     float clipBias = 0.2f;
 
+    // Owned signal-processing objects; the chain uses the first two filters of each array.
+    std::array<OnePoleFilter, 4> highCutLeft, lowCutLeft, highCutRight, lowCutRight;
+    FormantFilterBank formantBank;
+
     // Smoothers, in this order.
     juce::SmoothedValue<float> highCutSmoother, lowCutSmoother, vowelSmoother, formantStretchSmoother,
                                mwVowelSmoother, atVowelSmoother, mwLfoSmoother, atLfoSmoother,
                                pitchBendSmoother, formantBendSmoother;
+
+    Lfo globalLfo;
+    LfoEnvelope globalLfoEnvelope { &lfoEnvDelayTimeMs, &lfoEnvAttackTimeMs, &lfoEnvReleaseTimeMs };
+
+    std::array<SynthVoice, 8> voices { SynthVoice::makeArray<8> ({ &attackMs, &releaseMs, &velocitySensitivityAmount,
+                                                                   &detuneDepth, &spreadDepth, &lfoDepth, &modLfoDepth,
+                                                                   &smoothedPitchBend, &lfoEnvDelayTimeMs,
+                                                                   &lfoEnvAttackTimeMs, &lfoEnvReleaseTimeMs,
+                                                                   &isLfoPitch, &isLfoEnv, &isLfoKbReset, &lfoPhase,
+                                                                   &oscGain, &airGain, &tune, &panSide,
+                                                                   &isGlideLegato }) };
 
     std::array<float, 8> detuneOffsets { { -0.5f, 0.5f, -1.0f, 1.0f, -0.25f, 0.25f, -0.75f, 0.75f } };
     int detuneOffsetCounter = 0;
@@ -162,6 +185,22 @@ public:
 
 private:
     void createParameters();
+
+    // MIDI handling (ProcessorMidi.cpp).
+    int takeParameterSnapshot() noexcept;
+    void handleMidiEvent (const juce::uint8* data, int numBytes, int numStackedVoices) noexcept;
+    void handleNoteOn (int note, float velocity, int numStackedVoices) noexcept;
+    void handleNoteOff (int note, int numStackedVoices) noexcept;
+    void startVoice (SynthVoice& voice, int note, float velocity, bool legato, float frequency) noexcept;
+    void restartStackedVoices (int note, float velocity, float glideSteps, int numStackedVoices) noexcept;
+    void resetGlobalLfoForNote() noexcept;
+    float glideLengthInSamples() const noexcept;
+    bool everyVoiceIdleOrReleasing() const noexcept;
+    int newestHeldNote() const noexcept;
+
+    // Rendering (ProcessorRender.cpp).
+    void renderVoices (juce::dsp::AudioBlock<float>& oversampled, bool monoMode) noexcept;
+    void renderPostChain (float* left, float* right, float* out0, float* out1, int numSamples) noexcept;
     void applyResetRequests (std::uint32_t requests) noexcept;
     void doReleaseAllVoices() noexcept;
     void doClearNoteStack() noexcept;
@@ -169,6 +208,16 @@ private:
     void doRestartLfoEnvelopes() noexcept;
 
     ResetHandover resetHandover;
+
+    // Render scratch and caches, all sized in prepareToPlay so processBlock never allocates.
+    juce::AudioBuffer<float> hostRateScratch;   // two channels, for a mono output
+    int preparedBlockSize = 0;
+    float* oversampledChannels[2] = { nullptr, nullptr };
+    bool oversampledBufferIsStable = false;     // see prepareToPlay
+    bool lastClipIndicator = false;
+    float lastLfoFormantExponent = 0.0f, lastLfoFactor = 1.0f;
+    float lastBendExponent = 0.0f;
+    double lastBendFactor = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Torvin_HalcyraAudioProcessor)
 };

@@ -1,21 +1,315 @@
 #include "PluginProcessor.h"
 
+#include "LfoSineTable.h"
+
+#include <algorithm>
+#include <cmath>
+
 void Torvin_HalcyraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     resetHandover.audioStarting();
 
+    for (auto& voice : voices)
+        voice.setSampleRate (sampleRate);
+
+    fillLfoSineTable();
+
+    for (auto* bank : { &highCutLeft, &highCutRight })
+        for (auto& filter : *bank)
+        {
+            filter.setSampleRate (sampleRate);
+            filter.setCutoff (20000.0f);
+        }
+
+    for (auto* bank : { &lowCutLeft, &lowCutRight })
+        for (auto& filter : *bank)
+        {
+            filter.setSampleRate (sampleRate);
+            filter.setCutoff (20.0f);
+        }
+
+    for (auto* s : { &highCutSmoother, &lowCutSmoother, &vowelSmoother, &formantStretchSmoother,
+                     &mwVowelSmoother, &atVowelSmoother, &mwLfoSmoother, &atLfoSmoother,
+                     &pitchBendSmoother, &formantBendSmoother })
+        s->reset (sampleRate, 0.02);
+
+    for (auto* s : { &mwVowelSmoother, &atVowelSmoother, &mwLfoSmoother, &atLfoSmoother,
+                     &pitchBendSmoother, &formantBendSmoother })
+        s->setCurrentAndTargetValue (0.0f);
+
+    if (! stateLoaded)
+    {
+        highCutSmoother.setCurrentAndTargetValue (20000.0f);
+        lowCutSmoother.setCurrentAndTargetValue (20.0f);
+        vowelSmoother.setCurrentAndTargetValue (400.0f);
+        formantStretchSmoother.setCurrentAndTargetValue (1.0f);
+    }
+    else
+    {
+        // A restored state starts where it was saved rather than sweeping up from 0 Hz.
+        highCutSmoother.setCurrentAndTargetValue (highCutParam->get());
+        lowCutSmoother.setCurrentAndTargetValue (lowCutParam->get());
+        vowelSmoother.setCurrentAndTargetValue (vowelPosParam->get());
+        formantStretchSmoother.setCurrentAndTargetValue (formantStretchParam->get());
+    }
+
+    formantBank.prepare (sampleRate);
+
+    clipHoldSamples = (int) (sampleRate * 8.0 / 30.0);
+
+    preparedBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    oversampler->initProcessing ((size_t) preparedBlockSize);
+    hostRateScratch.setSize (2, preparedBlockSize);
+    hostRateScratch.clear();
+
+    {
+        // The up-sampled block is overwritten by the voices before anyone reads it, and the
+        // down pass keeps its own filter state, so the up pass only serves to find the block.
+        // Check twice that it always hands back the same memory; then processBlock can skip it.
+        juce::dsp::AudioBlock<float> scratch (hostRateScratch);
+        const auto first = oversampler->processSamplesUp (scratch);
+        const auto second = oversampler->processSamplesUp (scratch.getSubBlock (0, 1));
+        oversampledChannels[0] = first.getChannelPointer (0);
+        oversampledChannels[1] = first.getChannelPointer (1);
+        oversampledBufferIsStable = first.getNumChannels() == 2
+                                    && first.getNumSamples() == (size_t) preparedBlockSize * 8
+                                    && second.getChannelPointer (0) == oversampledChannels[0]
+                                    && second.getChannelPointer (1) == oversampledChannels[1];
+    }
+    oversampler->reset();
+
     currentSampleRate = (float) sampleRate;
-    oversampler->initProcessing ((size_t) juce::jmax (1, maximumExpectedSamplesPerBlock));
+    globalLfo.setSampleRate (sampleRate / 8.0);
+    globalLfoEnvelope.setSampleRate (sampleRate / 8.0);
 
     applyResetRequests (resetHandover.takePending());
 }
 
-void Torvin_HalcyraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void Torvin_HalcyraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
     juce::ScopedNoDenormals noDenormals;
 
     if (const auto requests = resetHandover.takePending())
         applyResetRequests (requests);
 
-    buffer.clear();
+    const int numSamples = buffer.getNumSamples();
+    for (auto ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    const int numStackedVoices = takeParameterSnapshot();
+    const bool monoMode = numStackedVoices > 0;
+
+    for (const auto metadata : midiMessages)
+        handleMidiEvent (metadata.data, metadata.numBytes, numStackedVoices);
+
+    if (std::all_of (voices.begin(), voices.end(), [] (const SynthVoice& v) { return v.isIdle(); }))
+        return;
+
+    if (numSamples == 0 || preparedBlockSize == 0 || buffer.getNumChannels() == 0)
+        return;
+
+    // A mono output gets the left result; the right side still runs so both stay in step.
+    const bool stereoOut = buffer.getNumChannels() >= 2;
+    float* out0 = buffer.getWritePointer (0);
+    float* out1 = stereoOut ? buffer.getWritePointer (1) : nullptr;
+
+    // Everything is streamed sample by sample, so a block longer than prepared renders
+    // in pieces with the same result.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const int n = juce::jmin (preparedBlockSize, numSamples - start);
+
+        juce::dsp::AudioBlock<float> oversampled;
+        if (oversampledBufferIsStable)
+        {
+            oversampled = juce::dsp::AudioBlock<float> (oversampledChannels, 2, (size_t) n * 8);
+        }
+        else
+        {
+            juce::dsp::AudioBlock<float> up (hostRateScratch);
+            oversampled = oversampler->processSamplesUp (up.getSubBlock (0, (size_t) n));
+        }
+
+        renderVoices (oversampled, monoMode);
+
+        juce::dsp::AudioBlock<float> down (hostRateScratch);
+        auto downBlock = down.getSubBlock (0, (size_t) n);
+        oversampler->processSamplesDown (downBlock);
+
+        renderPostChain (hostRateScratch.getWritePointer (0), hostRateScratch.getWritePointer (1),
+                         out0 + start, stereoOut ? out1 + start : nullptr, n);
+    }
+}
+
+//==============================================================================
+float Torvin_HalcyraAudioProcessor::softClip (float y) noexcept
+{
+    const float x = y + clipBias;
+    const float magnitude = std::abs (x);
+
+    if (magnitude > clipThreshold)
+    {
+        clipActive = true;
+        clipHoldCounter = clipHoldSamples;
+        const float d = clipCeiling - clipThreshold;
+        const float sign = x > 0.0f ? 1.0f : -1.0f;
+        return ((std::tanh ((magnitude - clipThreshold) / d) * d) + clipThreshold) * sign - clipBias;
+    }
+
+    if (clipHoldCounter > 0)
+        --clipHoldCounter;
+    else
+        clipActive = false;
+
+    return y;
+}
+
+void Torvin_HalcyraAudioProcessor::renderVoices (juce::dsp::AudioBlock<float>& block, bool monoMode) noexcept
+{
+    float* left = block.getChannelPointer (0);
+    float* right = block.getChannelPointer (1);
+    const auto numOversampled = block.getNumSamples();
+
+    for (size_t i = 0; i < numOversampled; ++i)
+    {
+        // Read once per sample: every voice of the sample sees the same setting.
+        const bool gliding = monoMode && glideParam->get() > 0.0f;
+        const float lfoRate = lfoRateParam->get();
+        float l = 0.0f, r = 0.0f;
+
+        for (auto& voice : voices)
+        {
+            if (voice.isIdle())
+                continue;
+
+            if (gliding)
+                voice.advanceGlide (glideTargetHz);
+
+            if (voice.lfo.rateHz != lfoRate)   // same rate, same increment
+                voice.setLfoRate (lfoRate);
+
+            voice.updateFrequency();
+            const float s = voice.renderSample();
+            const float gl = voice.getLeftGain();
+            const float gr = voice.getRightGain();
+            voice.updatePanGains();
+            l = l + gl * s;
+            r = r + gr * s;
+        }
+
+        l = softClip (l);
+        r = softClip (r);
+
+        // Only this thread writes the flag, so storing just the changes is the same as storing every sample.
+        if (clipActive != lastClipIndicator)
+        {
+            clipIndicator = clipActive;
+            lastClipIndicator = clipActive;
+        }
+
+        left[i] = l;
+        right[i] = r;
+    }
+}
+
+void Torvin_HalcyraAudioProcessor::renderPostChain (float* left, float* right, float* out0, float* out1, int numSamples) noexcept
+{
+    // Written only by the MIDI step of this thread, so constant for the block.
+    const float modWheel = modWheelValue.load (std::memory_order_relaxed);
+    const float pressure = channelPressureValue;
+    const float bend = pitchBendValue;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const float inL = 0.3f * left[j];
+        const float inR = 0.3f * right[j];
+
+        lowCutSmoother.setTargetValue (lowCutParam->get());
+        const float lowCut = lowCutSmoother.getNextValue();
+        lowCutLeft[0].setCutoff (lowCut);
+        lowCutLeft[1].setCutoff (lowCut);
+        lowCutRight[0].setCutoff (lowCut);
+        lowCutRight[1].setCutoff (lowCut);
+
+        highCutSmoother.setTargetValue (highCutParam->get());
+        const float highCut = highCutSmoother.getNextValue();
+        highCutLeft[0].setCutoff (highCut);
+        highCutLeft[1].setCutoff (highCut);
+        highCutRight[0].setCutoff (highCut);
+        highCutRight[1].setCutoff (highCut);
+
+        const float mwVowel = mwVowelAmt.load();
+        mwVowelSmoother.setTargetValue (((mwVowel * modWheel) * 800.0f) * (mwVowelSpan / 800.0f));
+        atVowelSmoother.setTargetValue ((atVowelAmt.load() * pressure) * 800.0f);
+        vowelSmoother.setTargetValue (vowelPosParam->get());
+
+        const float g = vowelSmoother.getNextValue();
+        const float mw = mwVowelSmoother.getNextValue();
+        const float at = atVowelSmoother.getNextValue();
+
+        // The wheel moves the vowel towards the end it points at, by its share of the distance left.
+        mwVowelSpan = mwVowel > 0.0f ? 800.0f - g : g;
+        int vowelPosition = (int) ((g + mw) + at);
+
+        mwLfoSmoother.setTargetValue (mwLfoAmt.load() * modWheel);
+        atLfoSmoother.setTargetValue (atLfoAmt.load() * pressure);
+        const float a = mwLfoSmoother.getNextValue();
+        const float b = atLfoSmoother.getNextValue();
+
+        lfoDepth = lfoAmountParam->get() / 100.0f;
+        modLfoDepth = a + b;
+
+        pitchBendSmoother.setTargetValue (bend);
+        smoothedPitchBend = pitchBendSmoother.getNextValue();
+
+        const float lfoRate = lfoRateParam->get();
+        if (globalLfo.rateHz != lfoRate)
+            globalLfo.setRate (lfoRate);
+
+        const float envelope = globalLfoEnvelope.tick();
+        const float k = isLfoEnv.load() ? envelope : 1.0f;
+        const float lfo = globalLfo.tick();
+
+        if (isLfoVowel.load())
+            vowelPosition = (int) (((((lfoDepth + modLfoDepth) * (float) vowelAmountMultuplier.load()) * (lfo * 400.0f)) * k)
+                                   + (float) vowelPosition);
+
+        currentVowelPosition = vowelPosition;
+
+        const float lowL = lowCutLeft[1].processHighPass (lowCutLeft[0].processHighPass (inL));
+        const float lowR = lowCutRight[1].processHighPass (lowCutRight[0].processHighPass (inR));
+
+        formantStretchSmoother.setTargetValue (formantStretchParam->get());
+        const float st = formantStretchSmoother.getNextValue();
+        formantBendSmoother.setTargetValue (bend);
+        const float fb = formantBendSmoother.getNextValue();
+
+        const float f = isLfoFormant.load() ? 1.0f : 0.0f;
+        const float lfoExponent = ((((lfoDepth + modLfoDepth) * (float) formantAmountMultiplier.load()) * f) * k) * lfo;
+        if (! (lfoExponent == lastLfoFormantExponent))
+        {
+            lastLfoFormantExponent = lfoExponent;
+            lastLfoFactor = (float) std::pow (2.0, (double) lfoExponent);
+        }
+
+        const float bendExponent = ((float) pbFormantRange.load() * fb) / 12.0f;
+        if (! (bendExponent == lastBendExponent))
+        {
+            lastBendExponent = bendExponent;
+            lastBendFactor = std::pow (2.0, (double) bendExponent);
+        }
+
+        const float stretch = (float) ((lastBendFactor * (double) lastLfoFactor) * (double) st);
+
+        float oL, oR;
+        formantBank.process (lowL, lowR, currentVowelPosition, voiceType, vowelOrder, stretch, oL, oR);
+
+        const float yL = highCutLeft[1].processLowPass (highCutLeft[0].processLowPass (4.0f * oL));
+        const float yR = highCutRight[1].processLowPass (highCutRight[0].processLowPass (4.0f * oR));
+
+        const float volume = overallVolParam->get() / 1000.0f;
+        out0[j] = volume * yL;
+        if (out1 != nullptr)
+            out1[j] = volume * yR;
+    }
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+
+#include "FormantsTable.h"
+
+/** Normalised biquad coefficients (already divided by a0). */
+struct BandPassCoefficients
+{
+    float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+};
+
+/** Band-pass with 0 dB peak gain at the centre frequency (Audio EQ Cookbook),
+    the centre clamped to [20 Hz, 0.45 x rate] and Q raised to at least 0.1. */
+void makeBandPassCoefficients (BandPassCoefficients& c, float centreHz, float q, double sampleRate) noexcept;
+
+/** Five parallel band-pass filters per channel, one per formant, following the
+    formant table at the current vowel position at every sample. */
+class FormantFilterBank
+{
+public:
+    static constexpr int numChannels = 2;
+    static constexpr int numBands = 5;
+
+    FormantFilterBank() = default;
+
+    void prepare (double newSampleRate) noexcept;
+    void reset() noexcept;
+
+    void process (float inL, float inR,
+                  const std::atomic<int>& vowelPosition,
+                  const std::atomic<int>& voiceType,
+                  const std::array<std::atomic<int>, 5>& vowelOrder,
+                  float stretch,
+                  float& outL, float& outR) noexcept;
+
+    /** x1, x2, y1, y2 of each band of each channel. */
+    float state[numChannels][numBands][4] {};
+    double sampleRate = 44100.0;
+
+private:
+    // The coefficients only depend on the clamped centre, the clamped Q and the
+    // rate, so a band whose inputs did not move reuses the last ones unchanged.
+    struct CachedBand
+    {
+        float centre = -1.0f, q = -1.0f, rate = -1.0f;
+        BandPassCoefficients coefficients;
+    };
+    CachedBand cache[numBands];
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+/** Small measuring tools for judging rendered audio by numbers. */
+namespace AudioMeasure
+{
+    /** Complex response of a signal at one frequency (a single DFT bin at any frequency). */
+    inline std::complex<double> dftAt (const float* x, int n, double hz, double rate)
+    {
+        const double w = juce::MathConstants<double>::twoPi * hz / rate;
+        double re = 0.0, im = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            re += x[i] * std::cos (w * i);
+            im -= x[i] * std::sin (w * i);
+        }
+        return { re, im };
+    }
+
+    inline double magnitudeAt (const std::vector<float>& x, double hz, double rate)
+    {
+        return std::abs (dftAt (x.data(), (int) x.size(), hz, rate));
+    }
+
+    /** Averaged, Hann-windowed power spectrum (Welch) with frames of 2^order samples
+        (unwindowed for an impulse response that has died out within one frame).
+        Bin i is at i * rate / 2^order. */
+    inline std::vector<double> powerSpectrum (const std::vector<float>& x, int order, bool hannWindow = true)
+    {
+        const int size = 1 << order;
+        juce::dsp::FFT fft (order);
+        std::vector<float> frame ((size_t) size * 2);
+        std::vector<double> power ((size_t) size / 2 + 1, 0.0);
+        int frames = 0;
+
+        for (size_t start = 0; start + (size_t) size <= x.size(); start += (size_t) size / 2, ++frames)
+        {
+            std::fill (frame.begin(), frame.end(), 0.0f);
+            for (int i = 0; i < size; ++i)
+                frame[(size_t) i] = x[start + (size_t) i]
+                                    * (hannWindow ? (float) (0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / size)) : 1.0f);
+            fft.performFrequencyOnlyForwardTransform (frame.data(), true);
+            for (size_t i = 0; i < power.size(); ++i)
+                power[i] += (double) frame[i] * frame[i];
+        }
+
+        for (auto& p : power)
+            p /= juce::jmax (1, frames);
+        return power;
+    }
+
+    /** Frequency of the strongest bin between lowHz and highHz, refined by a parabola through its neighbours. */
+    inline double peakFrequency (const std::vector<double>& power, double rate, int order, double lowHz, double highHz)
+    {
+        const double binHz = rate / (1 << order);
+        const int lo = juce::jmax (1, (int) std::ceil (lowHz / binHz));
+        const int hi = juce::jmin ((int) power.size() - 2, (int) std::floor (highHz / binHz));
+        int best = lo;
+        for (int i = lo; i <= hi; ++i)
+            if (power[(size_t) i] > power[(size_t) best])
+                best = i;
+
+        const double a = std::log (power[(size_t) best - 1] + 1e-30);
+        const double b = std::log (power[(size_t) best] + 1e-30);
+        const double c = std::log (power[(size_t) best + 1] + 1e-30);
+        const double denom = a - 2.0 * b + c;
+        const double shift = denom != 0.0 ? 0.5 * (a - c) / denom : 0.0;
+        return (best + shift) * binHz;
+    }
+
+    /** Power spectrum smoothed over a constant-width band, for reading a spectral envelope. */
+    inline std::vector<double> smoothed (const std::vector<double>& power, int halfWidthBins)
+    {
+        std::vector<double> out (power.size(), 0.0);
+        for (int i = 0; i < (int) power.size(); ++i)
+        {
+            double sum = 0.0;
+            int count = 0;
+            for (int j = juce::jmax (0, i - halfWidthBins); j <= juce::jmin ((int) power.size() - 1, i + halfWidthBins); ++j, ++count)
+                sum += power[(size_t) j];
+            out[(size_t) i] = sum / count;
+        }
+        return out;
+    }
+
+    /** Times (in samples, fractional) of the rising zero crossings of x from start on. */
+    inline std::vector<double> risingZeroCrossings (const std::vector<float>& x, size_t start = 0)
+    {
+        std::vector<double> times;
+        for (size_t i = juce::jmax ((size_t) 1, start); i < x.size(); ++i)
+            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+                times.push_back ((double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]));
+        return times;
+    }
+
+    inline double rms (const std::vector<float>& x, size_t start, size_t end)
+    {
+        double sum = 0.0;
+        for (size_t i = start; i < end; ++i)
+            sum += (double) x[i] * x[i];
+        return std::sqrt (sum / (double) juce::jmax ((size_t) 1, end - start));
+    }
+}
