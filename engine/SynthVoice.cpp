@@ -207,6 +207,11 @@ float SynthVoice::renderSample() noexcept
     if (phase >= 1.0f)
         phase -= 1.0f;
 
+    // Only a pitch above the oversampled rate (extreme modulation at a low host rate)
+    // needs more than one wrap; keep the saw bounded even then.
+    if (! (phase >= 0.0f && phase < 1.0f))
+        phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0f;
+
     const float saw = (1.0f - (p + p)) + correction;
     const float osc = saw * load (oscGain) * oscillatorGain;
 

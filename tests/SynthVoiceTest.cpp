@@ -260,6 +260,21 @@ TEST_F (VoiceFixture, SawtoothRunsAtTheNoteFrequency)
     }
 }
 
+TEST_F (VoiceFixture, PitchAboveTheOversampledRateStaysBounded)
+{
+    attackMs = 0.0f;
+    start (voice);
+    voice.frequency = (float) (voiceRate * 2.7);
+
+    for (int i = 0; i < 100; ++i)
+    {
+        const float s = voice.renderSample();
+        ASSERT_GE (voice.phase, 0.0f);
+        ASSERT_LT (voice.phase, 1.0f);
+        ASSERT_LT (std::abs (s), 4.0f);
+    }
+}
+
 TEST_F (VoiceFixture, OscillatorPhaseCarriesAcrossNoteStarts)
 {
     start (voice);
