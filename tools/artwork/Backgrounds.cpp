@@ -18,6 +18,27 @@ static void hairline (Canvas& c, Line<float> line, float alpha = 1.0f)
     g.drawLine ({ line.getStart() + lip, line.getEnd() + lip }, 0.6f);
 }
 
+static void drawScrew (Canvas& c, Point<float> centre, int turn)
+{
+    auto& g = *c.g;
+    const float r = 3.4f;
+    Path head;
+    head.addEllipse (Rectangle<float> (r * 2, r * 2).withCentre (centre));
+    c.dropShadow (head, 0.8f, { 0.0f, 0.7f }, Colours::black.withAlpha (0.8f));
+    g.setGradientFill (ColourGradient (Colour (0xff5d666e), centre.x, centre.y - r, Colour (0xff23292e), centre.x, centre.y + r, false));
+    g.fillPath (head);
+    g.setColour (Colours::black.withAlpha (0.6f));
+    g.strokePath (head, PathStrokeType (0.5f));
+
+    // Slot, each screw turned its own way.
+    const float a = 0.6f + (float) (turn % 7) * 0.35f;
+    const Point<float> d (std::cos (a) * (r - 0.9f), std::sin (a) * (r - 0.9f));
+    g.setColour (Colour (0xff101315));
+    g.drawLine ({ centre - d, centre + d }, 1.0f);
+    g.setColour (Colours::white.withAlpha (0.12f));
+    g.drawLine ({ centre - d + Point<float> (0.0f, 0.6f), centre + d + Point<float> (0.0f, 0.6f) }, 0.4f);
+}
+
 static void knobWithReadout (Canvas& c, float x, float y)
 {
     drawKnobSocket (c, layout::knobCentre (x, y), layout::knobSkirt * layout::knobScale);
@@ -31,6 +52,11 @@ Image makeMainBackground()
     auto& g = *c.g;
     paintBase (c, { 0, 0, 770, 360 }, 1);
 
+    // The nameplate: a soft pool of light behind the logo and the web link, under the cards.
+    g.setGradientFill (ColourGradient (Colours::white.withAlpha (0.05f), 342.0f, 300.0f,
+                                       Colours::white.withAlpha (0.0f), 342.0f + 115.0f, 300.0f, true));
+    g.fillRect (200.0f, 180.0f, 290.0f, 180.0f);
+
     // Preset bar well, full width.
     drawInset (c, { 6.0f, 3.0f, 758.0f, 30.0f }, 6.0f);
 
@@ -41,8 +67,8 @@ Image makeMainBackground()
 
     // Bottom row: envelope | formant | vibrato | voice mode and glide.
     drawCard (c, { 27.0f, 184.0f, 197.0f, 166.0f });
-    drawCard (c, { 284.0f, 184.0f, 172.0f, 60.0f });
-    drawCard (c, { 460.0f, 184.0f, 186.0f, 166.0f });
+    drawCard (c, { 283.0f, 184.0f, 170.0f, 60.0f });
+    drawCard (c, { 457.0f, 184.0f, 189.0f, 166.0f });
     drawCard (c, { 650.0f, 184.0f, 93.0f, 166.0f });
 
     // Dividers: between the oscillator pair and the low cut, under the section titles.
@@ -70,16 +96,16 @@ Image makeMainBackground()
         g.drawLine (x, 217.5f, x, 222.0f, 1.0f);
     }
 
-    // The nameplate: a soft pool of light behind the logo and the web link.
-    g.setGradientFill (ColourGradient (Colours::white.withAlpha (0.045f), 335.0f, 296.0f,
-                                       Colours::white.withAlpha (0.0f), 335.0f + 120.0f, 296.0f, true));
-    g.fillEllipse (215.0f, 250.0f, 240.0f, 96.0f);
     g.setColour (palette::accent.withAlpha (0.55f));
     g.fillRect (300.0f, 309.0f, 70.0f, 0.7f);
 
     // Gutters holding the panel triangles: a slim recessed slot behind each.
     for (float x : { 9.0f, 750.0f })
         drawInset (c, { x, 150.0f, 11.0f, 60.0f }, 5.5f);
+
+    for (float x : { 14.0f, 756.0f })
+        for (float y : { 52.0f, 336.0f })
+            drawScrew (c, { x, y }, (int) (x + y));
 
     c.g.reset();
     addGrain (c.image, grain, 1);
@@ -142,9 +168,9 @@ Image makeLfoBackground (float envelopeTextWidth)
     auto& g = *c.g;
     paintBase (c, { 0, 0, 325, 214 }, 4);
 
-    drawCard (c, { 6.0f, 6.0f, 313.0f, 48.0f });
-    drawCard (c, { 6.0f, 58.0f, 313.0f, 92.0f });
-    drawCard (c, { 6.0f, 154.0f, 313.0f, 54.0f });
+    drawCard (c, { 4.0f, 6.0f, 317.0f, 48.0f });
+    drawCard (c, { 4.0f, 58.0f, 317.0f, 92.0f });
+    drawCard (c, { 4.0f, 154.0f, 317.0f, 54.0f });
 
     // Scope behind the one-cycle preview that the window draws over the phase slider.
     const Rectangle<float> scope (109.0f, 19.0f, 124.0f, 32.0f);
