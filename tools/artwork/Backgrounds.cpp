@@ -221,16 +221,12 @@ Image makeDebugBackground()
         const float x0 = 20.0f + 218.0f * (float) i;
         drawCard (c, { x0 - 8.0f, 59.0f, 208.0f, 329.0f });
 
-        // Accent under the column title.
-        g.setColour (palette::accent.withAlpha (0.7f));
-        g.fillRect (x0 + 86.0f, 77.5f, 20.0f, 1.0f);
-
         for (int r = 0; r < 3; ++r)
         {
             const float lx = x0 + 66.0f * (float) r, cx = lx + 30.0f;
 
             if (r > 0)
-                hairline (c, { lx - 3.0f, 84.0f, lx - 3.0f, 376.0f }, 0.8f);
+                hairline (c, { lx - 3.0f, 97.0f, lx - 3.0f, 376.0f }, 0.8f);
 
             // Scale beside the track: the thumb's centre travels 117..331.
             for (int t = 0; t <= 10; ++t)
