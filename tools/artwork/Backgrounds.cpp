@@ -129,6 +129,8 @@ Image makeLeftBackground()
     sidePanelBase (c, 2);
 
     drawCard (c, { 8.0f, 24.0f, 96.0f, 326.0f });
+    for (float x : { 20.0f, 92.0f })
+        drawScrew (c, { x, 12.0f }, (int) x);
 
     // Title underline in the accent colour, then the three steps: source, destination, amount.
     g.setColour (palette::accent.withAlpha (0.8f));
@@ -149,6 +151,9 @@ Image makeRightBackground()
 {
     Canvas c (220, 720, 2.0f);
     sidePanelBase (c, 3);
+
+    for (float x : { 18.0f, 92.0f })
+        drawScrew (c, { x, 20.0f }, (int) x + 3);
 
     drawCard (c, { 6.0f, 40.0f, 98.0f, 138.0f });
     drawCard (c, { 6.0f, 184.0f, 98.0f, 166.0f });
