@@ -8,10 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${ARTWORK_BUILD_DIR:-$root/build-artwork}"
 
-if ! command -v jpegtran >/dev/null; then
-    echo "jpegtran is missing: apt-get install -y libjpeg-turbo-progs" >&2
-    exit 1
-fi
+bash "$root/tools/install-deps.sh"
 
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target halcyra_artwork -j"$(nproc)"
