@@ -15,7 +15,7 @@ struct RenderHarness
         if (numChannels == 1)
         {
             auto layout = processor->getBusesLayout();
-            layout.getMainOutputChannelSet() = juce::AudioChannelSet::mono();
+            layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
             processor->setBusesLayout (layout);
         }
         processor->setRateAndBufferSizeDetails (rate, block);

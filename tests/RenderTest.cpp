@@ -1,0 +1,463 @@
+#include "AudioMeasure.h"
+#include "RenderHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <thread>
+
+namespace
+{
+    constexpr double rate = 48000.0;
+
+    double noteHz (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }
+
+    /** The lowest clear spectral peak: the heard pitch of a harmonic note, whatever the formants do to the partials. */
+    double lowestPeak (const std::vector<double>& power, double binHz, double floorDb = -50.0)
+    {
+        const double top = *std::max_element (power.begin(), power.end());
+        const double floor = top * std::pow (10.0, floorDb / 10.0);
+        const int reach = 8;
+        for (int i = (int) (40.0 / binHz); i + reach < (int) power.size(); ++i)
+        {
+            if (power[(size_t) i] < floor)
+                continue;
+            bool isMax = true;
+            for (int j = i - reach; j <= i + reach && isMax; ++j)
+                isMax = j == i || power[(size_t) j] < power[(size_t) i];
+            if (isMax)
+            {
+                const double a = std::log (power[(size_t) i - 1]), b = std::log (power[(size_t) i]), c = std::log (power[(size_t) i + 1]);
+                return (i + 0.5 * (a - c) / (a - 2.0 * b + c)) * binHz;
+            }
+        }
+        return 0.0;
+    }
+
+    double pitchOf (const std::vector<float>& x, int order = 16)
+    {
+        return lowestPeak (AudioMeasure::powerSpectrum (x, order), rate / (1 << order));
+    }
+
+    /** Pitch every hop samples from short windows; returns (time in s of the window centre, Hz). */
+    std::vector<std::pair<double, double>> pitchTrack (const std::vector<float>& x, size_t hop = 512, int order = 12)
+    {
+        std::vector<std::pair<double, double>> track;
+        const size_t size = (size_t) 1 << order;
+        for (size_t start = 0; start + size <= x.size(); start += hop)
+        {
+            std::vector<float> frame (x.begin() + (std::ptrdiff_t) start, x.begin() + (std::ptrdiff_t) (start + size));
+            track.push_back ({ (double) (start + size / 2) / rate, pitchOf (frame, order) });
+        }
+        return track;
+    }
+
+    /** Restores the process-wide pitch-bend range. */
+    struct PitchBendRangeGuard
+    {
+        ~PitchBendRangeGuard() { globalPitchBendRange = saved; }
+        int saved = globalPitchBendRange.load();
+    };
+}
+
+TEST (Render, HeldNotePitchFollowsNoteDetuneTuneAndBend)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (RenderHarness&)> setUp;
+        std::vector<double> expectedHz;
+    };
+
+    const Case cases[] = {
+        { "A3, first voice start detuned by -0.5 x 1 %", [] (RenderHarness&) {}, { 220.0 * std::pow (2.0, -0.005 / 12.0) } },
+        { "A2 without detune", [] (RenderHarness& h) { RenderHarness::set (h.p().detuneParam, 0.0f); h.noteOff (57); h.noteOn (45); },
+          { 110.0 } },
+        { "tune +50 cents", [] (RenderHarness& h) { RenderHarness::set (h.p().detuneParam, 0.0f); h.p().tune = 0.5f; },
+          { 220.0 * std::pow (2.0, 0.5 / 12.0) } },
+        { "bend fully down over a range of 7", [] (RenderHarness& h)
+          {
+              RenderHarness::set (h.p().detuneParam, 0.0f);
+              h.p().pbRange = 7;
+              h.p().applyPitchBendRange();
+              h.pitchWheel (0);
+          },
+          { 220.0 * std::pow (2.0, -7.0 / 12.0) } },
+        { "bend fully up over the default range of 2", [] (RenderHarness& h)
+          {
+              RenderHarness::set (h.p().detuneParam, 0.0f);
+              h.pitchWheel (16383);
+          },
+          { 220.0 * std::pow (2.0, 2.0 * (8191.0 / 8192.0) / 12.0) } },
+        { "two unison voices detuned 100 %: half a semitone either side", [] (RenderHarness& h)
+          {
+              RenderHarness::set (h.p().detuneParam, 100.0f);
+              h.p().unisonVoicesNum = 2;
+          },
+          { 220.0 * std::pow (2.0, -0.5 / 12.0), 220.0 * std::pow (2.0, 0.5 / 12.0) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PitchBendRangeGuard bendRange;
+        RenderHarness h;
+        RenderHarness::set (h.p().attackParam, 0.0f);
+        h.noteOn (57);
+        c.setUp (h);
+        h.renderSeconds (1.5);
+
+        const auto held = h.leftBetween (0.1, 1.5);
+        const int order = 16;
+        const auto power = AudioMeasure::powerSpectrum (held, order);
+        const double binHz = rate / (1 << order);
+
+        EXPECT_NEAR (lowestPeak (power, binHz), c.expectedHz.front(), c.expectedHz.front() * 2e-4);
+        for (double hz : c.expectedHz)
+            EXPECT_NEAR (AudioMeasure::peakFrequency (power, rate, order, hz * 0.985, hz * 1.015), hz, hz * 2e-4);
+    }
+}
+
+TEST (Render, VibratoDepthFollowsLfoAmountWheelAndPressure)
+{
+    struct Case
+    {
+        const char* name;
+        float lfoAmountPercent;
+        std::function<void (RenderHarness&)> setUp;
+        double expectedOctaves; // peak deviation either way
+    };
+
+    const Case cases[] = {
+        { "LFO amount 10 %", 10.0f, [] (RenderHarness&) {}, 0.1 },
+        { "mod wheel to LFO 0.25, wheel full", 0.0f, [] (RenderHarness& h) { h.p().mwLfoAmt = 0.25f; h.controller (1, 127); }, 0.25 },
+        { "amount 10 % plus pressure to LFO 0.1", 10.0f, [] (RenderHarness& h) { h.p().atLfoAmt = 0.1f; h.pressure (127); }, 0.2 },
+        { "LFO to pitch off", 10.0f, [] (RenderHarness& h) { h.p().isLfoPitch = false; }, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenderHarness h;
+        auto& p = h.p();
+        RenderHarness::set (p.attackParam, 0.0f);
+        RenderHarness::set (p.detuneParam, 0.0f);
+        RenderHarness::set (p.lfoRateParam, 1.0f);
+        RenderHarness::set (p.lfoAmountParam, c.lfoAmountPercent);
+        c.setUp (h);
+        h.noteOn (57);
+        h.renderSeconds (2.3);
+
+        double lowest = 1e9, highest = 0.0;
+        for (auto [t, hz] : pitchTrack (h.leftBetween (0.2, 2.3)))
+        {
+            lowest = std::min (lowest, hz);
+            highest = std::max (highest, hz);
+        }
+
+        EXPECT_NEAR (std::log2 (highest / 220.0), c.expectedOctaves, 0.01 + c.expectedOctaves * 0.03);
+        EXPECT_NEAR (std::log2 (220.0 / lowest), c.expectedOctaves, 0.01 + c.expectedOctaves * 0.03);
+    }
+}
+
+TEST (Render, MonoGlideIsLinearInHertzOverTheGlideTime)
+{
+    struct Case { float glideMs; bool legato; };
+    const Case cases[] = { { 400.0f, false }, { 200.0f, false }, { 400.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "glide " << c.glideMs << " legato " << c.legato);
+        RenderHarness h (rate, 480);
+        auto& p = h.p();
+        p.unisonVoicesNum = 1;
+        p.isGlideLegato = c.legato;
+        RenderHarness::set (p.attackParam, 0.0f);
+        RenderHarness::set (p.detuneParam, 0.0f);
+        RenderHarness::set (p.glideParam, c.glideMs);
+
+        h.noteOn (57);
+        h.renderSeconds (0.5);          // the first glide (from 0 Hz without legato) is over
+        h.noteOn (69);                  // overlapping: glides 220 -> 440 Hz
+        h.renderSeconds (0.3 + c.glideMs / 1000.0);
+
+        const double noteTime = 0.5;
+        const auto track = pitchTrack (h.leftBetween (noteTime - 0.1, noteTime + c.glideMs / 1000.0 + 0.3), 128);
+
+        // Linear in Hz: 275, 330 and 385 Hz are passed at a quarter, half and three quarters of the glide.
+        for (double fraction : { 0.25, 0.5, 0.75 })
+        {
+            const double target = 220.0 + 220.0 * fraction;
+            double crossing = -1.0;
+            for (size_t i = 1; i < track.size() && crossing < 0.0; ++i)
+                if (track[i - 1].second < target && track[i].second >= target)
+                    crossing = track[i - 1].first + (track[i].first - track[i - 1].first)
+                                                     * (target - track[i - 1].second) / (track[i].second - track[i - 1].second);
+            EXPECT_NEAR (crossing - 0.1, fraction * c.glideMs / 1000.0, 0.006) << "fraction " << fraction;
+        }
+        EXPECT_NEAR (track.back().second, 440.0, 1.0);
+    }
+}
+
+TEST (Render, FirstMonoNoteStartsAtItsPitchLegatoOrNot)
+{
+    // A voice that has never glided starts its first glide at the target rather than at 0 Hz.
+    for (bool legato : { true, false })
+    {
+        SCOPED_TRACE (legato);
+        RenderHarness h (rate, 480);
+        auto& p = h.p();
+        p.unisonVoicesNum = 1;
+        p.isGlideLegato = legato;
+        RenderHarness::set (p.attackParam, 0.0f);
+        RenderHarness::set (p.detuneParam, 0.0f);
+        RenderHarness::set (p.glideParam, 1000.0f);
+        h.noteOn (69);
+        h.renderSeconds (0.25);
+        EXPECT_NEAR (pitchOf (h.leftBetween (0.1, 0.25), 12), 440.0, 3.0);
+    }
+}
+
+TEST (Render, VowelSpectralEnvelopePeaksAtTheTableFormants)
+{
+    struct Case
+    {
+        const char* name;
+        int voiceType;
+        float vowelPosition, stretch;
+        std::vector<double> formantsHz; // the envelope must peak near each
+    };
+
+    const Case cases[] = {
+        { "Male E",                       1, 400.0f, 1.0f, { 400.0, 1700.0, 2500.0 } },
+        { "Female A",                     2, 600.0f, 1.0f, { 850.0, 1220.0, 2810.0 } },
+        { "Bass A",                       0, 600.0f, 1.0f, { 600.0, 1040.0, 2250.0 } },
+        { "Male halfway from O to I",     1, 100.0f, 1.0f, { 335.0, 1335.0, 2700.0 } },
+        { "Monk E, stretch 0.8: F1-F3 move, F4 F5 stay", 4, 400.0f, 0.8f, { 313.0, 1570.0, 2260.0, 3808.0, 4938.0 } },
+        { "Monk E, stretch 1.1",          4, 400.0f, 1.1f, { 430.0, 2159.0, 3108.0, 3808.0, 4938.0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenderHarness h;
+        auto& p = h.p();
+        // Noise only: a flat source, so the spectrum is the formant envelope.
+        RenderHarness::set (p.oscVolParam, 0.0f);
+        RenderHarness::set (p.airParam, 1000.0f);
+        RenderHarness::set (p.attackParam, 0.0f);
+        RenderHarness::set (p.vowelPosParam, c.vowelPosition);
+        RenderHarness::set (p.formantStretchParam, c.stretch);
+        p.voiceType = c.voiceType;
+        h.noteOn (60);
+        h.renderSeconds (1.1);
+
+        const int order = 12;
+        const auto envelope = AudioMeasure::smoothed (AudioMeasure::powerSpectrum (h.leftBetween (0.1, 1.1), order), 1);
+
+        // The envelope's maximum within 7 % of each formant lies within 3 % of it: a peak, not a skirt.
+        for (double f : c.formantsHz)
+            EXPECT_NEAR (AudioMeasure::peakFrequency (envelope, rate, order, f * 0.93, f * 1.07), f, f * 0.03) << "formant " << f;
+    }
+}
+
+TEST (Render, AttackIsLinearReleaseFollowsItsCurveThenExactSilence)
+{
+    RenderHarness h (rate, 480);
+    auto& p = h.p();
+    RenderHarness::set (p.attackParam, 400.0f);
+    RenderHarness::set (p.releaseParam, 800.0f);
+    RenderHarness::set (p.detuneParam, 0.0f);
+
+    h.noteOn (81);
+    h.renderSeconds (0.6);
+    h.noteOff (81);
+    h.renderSeconds (1.0);
+
+    const auto& x = h.left;
+    auto levelAt = [&] (double t)
+    {
+        // 600 samples are exactly 11 periods of 880 Hz, so the window holds no partial cycle.
+        const auto centre = (size_t) (t * rate), half = (size_t) 300;
+        return AudioMeasure::rms (x, centre - half, centre + half);
+    };
+    const double sustain = AudioMeasure::rms (x, (size_t) (0.45 * rate), (size_t) (0.6 * rate));
+    const double e = std::exp (-4.0);
+    auto releaseCurve = [e] (double x) { return (std::exp ((1.0 - x) * -4.0) - e) / (1.0 - e); };
+
+    // The filters and the oversampler delay the envelope by a few ms: find it where the attack is halfway.
+    double delay = 0.0;
+    while (delay < 0.03 && levelAt (0.2 + delay) < 0.5 * sustain)
+        delay += 0.0005;
+    EXPECT_LT (delay, 0.015);
+
+    struct Point { double time, expected; };
+    const Point points[] = {
+        { 0.1, 0.25 }, { 0.3, 0.75 }, { 0.39, 0.975 },             // linear attack over 400 ms
+        { 0.6 + 0.2, releaseCurve (0.75) },                        // release: x falls linearly over 800 ms
+        { 0.6 + 0.4, releaseCurve (0.5) },
+        { 0.6 + 0.6, releaseCurve (0.25) },
+    };
+    for (const auto& pt : points)
+        EXPECT_NEAR (levelAt (pt.time + delay) / sustain, pt.expected, 0.015) << "at " << pt.time << " s";
+
+    // The voice is idle 800 ms after the note-off; from the next block on the output is exactly 0.
+    const auto silentFrom = (size_t) ((0.6 + 0.8) * rate) + 480;
+    EXPECT_GT (AudioMeasure::rms (x, silentFrom - 4800, silentFrom - 960), 0.0);
+    EXPECT_TRUE (std::all_of (x.begin() + (std::ptrdiff_t) silentFrom, x.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_TRUE (std::all_of (p.voices.begin(), p.voices.end(), [] (const SynthVoice& v) { return v.isIdle(); }));
+}
+
+TEST (Render, NothingMovesWhileEveryVoiceIsIdle)
+{
+    RenderHarness h;
+    auto& p = h.p();
+    RenderHarness::set (p.releaseParam, 0.0f);
+    h.noteOn (60);
+    h.renderSeconds (0.1);
+    h.noteOff (60);
+    h.renderBlock();
+
+    auto snapshot = [&p]
+    {
+        std::vector<float> s;
+        for (auto& channel : p.formantBank.state)
+            for (auto& band : channel)
+                s.insert (s.end(), std::begin (band), std::end (band));
+        for (auto* bank : { &p.lowCutLeft, &p.lowCutRight, &p.highCutLeft, &p.highCutRight })
+            for (auto& f : *bank)
+                s.push_back (f.state);
+        for (auto* sm : { &p.highCutSmoother, &p.lowCutSmoother, &p.vowelSmoother, &p.formantStretchSmoother,
+                          &p.mwVowelSmoother, &p.pitchBendSmoother })
+            s.push_back (sm->getCurrentValue());
+        s.push_back (p.globalLfo.phase);
+        s.push_back (p.globalLfoEnvelope.level);
+        s.push_back ((float) p.clipHoldCounter);
+        s.push_back ((float) p.currentVowelPosition.load());
+        s.push_back (p.smoothedPitchBend);
+        return s;
+    };
+
+    const auto before = snapshot();
+    const auto renderedBefore = h.left.size();
+
+    RenderHarness::set (p.vowelPosParam, 100.0f);
+    RenderHarness::set (p.lowCutParam, 2000.0f);
+    h.controller (1, 127);
+    h.pitchWheel (0);
+    h.render (4800);
+
+    EXPECT_EQ (snapshot(), before);
+    EXPECT_TRUE (std::all_of (h.left.begin() + (std::ptrdiff_t) renderedBefore, h.left.end(), [] (float v) { return v == 0.0f; }));
+    EXPECT_TRUE (std::all_of (h.right.begin() + (std::ptrdiff_t) renderedBefore, h.right.end(), [] (float v) { return v == 0.0f; }));
+}
+
+TEST (SoftClip, CurveAndHold)
+{
+    Torvin_HalcyraAudioProcessor p;
+    p.prepareToPlay (44100.0, 64);
+    EXPECT_EQ (p.clipHoldSamples, 11760);
+
+    struct Case { float in, out, tolerance; };
+    const Case cases[] = {
+        { 1.7f,   1.7f,    0.0f },     // untouched from -2.2 to 1.8
+        { -2.1f,  -2.1f,   0.0f },
+        { 1.8f,   1.8f,    1e-6f },
+        { 1.9f,   1.8924f, 1e-4f },
+        { -2.3f,  -2.2924f, 1e-4f },
+        { 50.0f,  2.0f,    1e-5f },    // the ceiling
+        { -50.0f, -2.4f,   1e-5f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (p.softClip (c.in), c.out, c.tolerance) << "in " << c.in;
+
+    // Both channels count down one hold: 11760 unclipped values keep the flag, the next clears it.
+    p.softClip (3.0f);
+    for (int i = 0; i < 11760; ++i)
+    {
+        p.softClip (0.0f);
+        ASSERT_TRUE (p.clipActive) << i;
+    }
+    p.softClip (0.0f);
+    EXPECT_FALSE (p.clipActive);
+}
+
+TEST (SoftClip, LoudUnisonLightsTheClipFlag)
+{
+    RenderHarness h;
+    auto& p = h.p();
+    p.unisonVoicesNum = 8;
+    RenderHarness::set (p.attackParam, 0.0f);
+    h.noteOn (48);
+    h.renderBlock();
+    EXPECT_TRUE (p.clipIndicator.load());
+
+    // Quiet: the flag clears once the hold of 1/60 s has run out.
+    RenderHarness::set (p.oscVolParam, 100.0f);
+    h.renderSeconds (0.05);
+    EXPECT_FALSE (p.clipIndicator.load());
+}
+
+TEST (Render, MonoOutputIsTheLeftChannel)
+{
+    auto play = [] (int channels)
+    {
+        RenderHarness h (rate, 256, channels);
+        EXPECT_EQ (h.p().getTotalNumOutputChannels(), channels);
+        RenderHarness::set (h.p().attackParam, 10.0f);
+        h.noteOn (57);
+        h.noteOn (64);
+        h.renderSeconds (0.2);
+        return h.left;
+    };
+
+    const auto mono = play (1);
+    EXPECT_EQ (mono, play (2));
+    EXPECT_GT (AudioMeasure::rms (mono, 0, mono.size()), 0.01);
+}
+
+TEST (Render, TwoInstancesOnTwoThreadsRenderAsIfAlone)
+{
+    // Air 0 and spread 0 make the output independent of the random pan and noise draws.
+    auto perform = [] (int which)
+    {
+        RenderHarness h (rate, 128);
+        auto& p = h.p();
+        RenderHarness::set (p.attackParam, 5.0f);
+        if (which == 0)
+        {
+            for (int n : { 48, 55, 64, 71 })
+                h.noteOn (n);
+        }
+        else
+        {
+            p.unisonVoicesNum = 4;
+            p.voiceType = 2;
+            p.isLfoVowel = true;
+            p.isLfoFormant = true;
+            RenderHarness::set (p.lfoAmountParam, 20.0f);
+            RenderHarness::set (p.detuneParam, 30.0f);
+            h.noteOn (60);
+        }
+        for (int i = 0; i < 20; ++i)
+        {
+            h.renderSeconds (0.01);
+            h.noteOn (60 + i % 12);   // keeps the note-on counter busy on both threads
+        }
+        return h.left;
+    };
+
+    const auto aloneA = perform (0), aloneB = perform (1);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        std::vector<float> a, b;
+        std::thread ta ([&] { a = perform (0); });
+        std::thread tb ([&] { b = perform (1); });
+        ta.join();
+        tb.join();
+        EXPECT_EQ (a, aloneA);
+        EXPECT_EQ (b, aloneB);
+    }
+}
