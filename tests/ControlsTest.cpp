@@ -2,6 +2,10 @@
 #include "editor/controls/GlideSlider.h"
 #include "editor/controls/ResettableSlider.h"
 #include "editor/controls/TrianglePanelButton.h"
+#include "editor/lookandfeel/ComboBoxArrowLookAndFeel.h"
+#include "editor/lookandfeel/EmbeddedResources.h"
+#include "editor/lookandfeel/ImageBackgroundLookAndFeel.h"
+#include "editor/lookandfeel/PluginFontLookAndFeel.h"
 
 #include "ImageProbe.h"
 
@@ -443,3 +447,139 @@ TEST (TrianglePanelButton, WithoutArtworkDrawsAPlainTriangleOverTheWholeButton)
     }
 }
 
+
+//==============================================================================
+/** Not a check: writes pictures of every control on the editor's background for a person to
+    look at, when HALCYRA_SNAPSHOT_DIR names a folder. */
+TEST (ControlsGallery, WritesSnapshotsWhenAsked)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("HALCYRA_SNAPSHOT_DIR", {});
+
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HALCYRA_SNAPSHOT_DIR to write the gallery";
+
+    const juce::File dir (folder);
+    dir.createDirectory();
+
+    struct Backdrop : public juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImage (background, getLocalBounds().toFloat());
+        }
+        juce::Image background = loadEmbeddedImage ("mid_jpg");
+    } backdrop;
+    backdrop.setSize (770, 360);
+
+    PluginFontLookAndFeel laf;
+    juce::LookAndFeel::setDefaultLookAndFeel (&laf);
+    juce::Typeface::clearTypefaceCache();
+
+    ResettableSlider knob, disabledKnob, vertical, horizontal;
+    GlideSlider glide;
+    for (auto* s : std::initializer_list<juce::Slider*> { &knob, &disabledKnob, &glide })
+    {
+        s->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        s->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    }
+    for (auto* s : std::initializer_list<juce::Slider*> { &knob, &disabledKnob, &glide, &vertical, &horizontal })
+        s->setRange (0.0, 1.0);
+
+    knob.setValue (0.25);
+    disabledKnob.setValue (0.75);
+    disabledKnob.setEnabled (false);
+    glide.setValue (0.0);
+    vertical.setSliderStyle (juce::Slider::LinearVertical);
+    vertical.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    vertical.setValue (0.3);
+    horizontal.setSliderStyle (juce::Slider::LinearHorizontal);
+    horizontal.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    horizontal.setValue (0.7);
+
+    knob.setBounds (20, 20, 80, 80);
+    disabledKnob.setBounds (110, 20, 80, 80);
+    glide.setBounds (200, 20, 80, 80);
+    vertical.setBounds (300, 10, 50, 150);
+    horizontal.setBounds (360, 40, 190, 50);
+
+    std::atomic<bool> off { false }, on { true };
+    ClipIndicatorLED unlit (&off), lit (&on);
+    lit.timerCallback();
+    unlit.setBounds (570, 30, 50, 50);
+    lit.setBounds (630, 30, 50, 50);
+
+    TrianglePanelButton right (false), rightOpen (false), left (true), leftOpen (true);
+    rightOpen.setToggleState (true, juce::dontSendNotification);
+    leftOpen.setToggleState (true, juce::dontSendNotification);
+    int x = 20;
+    for (auto* t : { &right, &rightOpen, &left, &leftOpen })
+    {
+        t->setBounds (x, 180, 36, 100);
+        x += 50;
+    }
+
+    ImageBackgroundLookAndFeel advancedLook (getEmbeddedResource ("advanced_button_png").data, getEmbeddedResource ("advanced_button_png").size);
+    ImageBackgroundLookAndFeel settingsLook (getEmbeddedResource ("settings_button_png").data, getEmbeddedResource ("settings_button_png").size);
+    ImageBackgroundLookAndFeel urlLook (getEmbeddedResource ("url_button_png").data, getEmbeddedResource ("url_button_png").size);
+    juce::TextButton advanced ("Advanced"), settings, url ("drovik.example");
+    advanced.setLookAndFeel (&advancedLook);
+    settings.setLookAndFeel (&settingsLook);
+    url.setLookAndFeel (&urlLook);
+    advanced.setBounds (240, 190, 80, 30);
+    settings.setBounds (340, 190, 36, 34);
+    url.setBounds (400, 190, 136, 30);
+
+    ComboBoxArrowLookAndFeel comboLook;
+    juce::ComboBox combo;
+    combo.addItem ("Mod Wheel", 1);
+    combo.setSelectedId (1);
+    combo.setLookAndFeel (&comboLook);
+    combo.setBounds (560, 190, 110, 22);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &knob, &disabledKnob, &glide, &vertical, &horizontal,
+                                                               &unlit, &lit, &right, &rightOpen, &left, &leftOpen,
+                                                               &advanced, &settings, &url, &combo })
+        backdrop.addAndMakeVisible (c);
+
+    auto save = [&] (const juce::Image& image, const juce::String& name)
+    {
+        juce::FileOutputStream out (dir.getChildFile (name));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    };
+
+    save (backdrop.createComponentSnapshot (backdrop.getLocalBounds(), true, 1.0f), "gallery.png");
+    save (backdrop.createComponentSnapshot ({ 0, 0, 700, 290 }, true, 2.0f), "gallery@2x.png");
+
+    // Hovered looks, which need the highlight flag that only a real mouse sets.
+    auto hovered = paint (560, 110, [&] (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colours::darkgrey);
+        int hx = 10;
+        for (auto* t : { &right, &left })
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (hx, 5);
+            t->paintButton (g, true, false);
+            hx += 50;
+        }
+        for (auto [button, look] : { std::pair<juce::TextButton*, ImageBackgroundLookAndFeel*> { &advanced, &advancedLook },
+                                     { &settings, &settingsLook }, { &url, &urlLook } })
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (hx, 30);
+            look->drawButtonBackground (g, *button, {}, true, false);
+            look->drawButtonText (g, *button, true, false);
+            hx += button->getWidth() + 20;
+        }
+    });
+    save (hovered.rescaled (hovered.getWidth() * 2, hovered.getHeight() * 2, juce::Graphics::lowResamplingQuality), "hovered@2x.png");
+
+    for (auto* b : { &advanced, &settings, &url })
+        b->setLookAndFeel (nullptr);
+    combo.setLookAndFeel (nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+}

@@ -731,3 +731,85 @@ TEST (MenuLookAndFeel, IdealItemSizes)
         EXPECT_EQ (height, c.height);
     }
 }
+
+//==============================================================================
+TEST (EmbeddedArtwork, EveryImageAndFontIsEmbeddedAtItsSize)
+{
+    struct Case { const char* name; int width, height; bool progressiveJpeg; };
+    const Case images[] = {
+        { "knob_png", 140, 140, false },         { "groove_hor_png", 328, 86, false },
+        { "groove_ver_png", 86, 258, false },    { "thumb_png", 65, 50, false },
+        { "led_off_png", 100, 100, false },      { "led_on_png", 100, 100, false },
+        { "triangle_png", 44, 98, false },       { "triangle_shadow_png", 69, 129, false },
+        { "advanced_button_png", 155, 56, false }, { "settings_button_png", 68, 64, false },
+        { "url_button_png", 268, 56, false },    { "mid_jpg", 1540, 720, true },
+        { "left_jpg", 220, 720, true },          { "right_jpg", 220, 720, true },
+        { "lfo_bg_jpg", 650, 428, true },        { "lfo_groove_png", 258, 31, false },
+        { "lfo_thumb_png", 53, 48, false },      { "debug_bg_jpg", 2208, 788, true },
+        { "debug_groove_png", 31, 463, false },  { "debug_thumb_png", 59, 93, false },
+    };
+
+    for (const auto& c : images)
+    {
+        SCOPED_TRACE (c.name);
+        const auto resource = getEmbeddedResource (c.name);
+        ASSERT_NE (resource.data, nullptr);
+
+        const auto image = loadEmbeddedImage (c.name);
+        ASSERT_TRUE (image.isValid());
+        EXPECT_EQ (image.getWidth(), c.width);
+        EXPECT_EQ (image.getHeight(), c.height);
+
+        const auto* bytes = static_cast<const juce::uint8*> (resource.data);
+
+        if (c.progressiveJpeg)
+        {
+            // A progressive JPEG carries an SOF2 frame header.
+            bool progressive = false;
+            for (int i = 0; i + 1 < resource.size && ! progressive; ++i)
+                progressive = bytes[i] == 0xff && bytes[i + 1] == 0xc2;
+
+            EXPECT_TRUE (progressive);
+        }
+        else
+        {
+            ASSERT_GT (resource.size, 26);
+            EXPECT_EQ (bytes[24], 8);   // 8 bits per channel
+            EXPECT_EQ (bytes[25], 6);   // RGBA
+        }
+    }
+
+    struct FontCase { const char* name; const char* style; };
+    for (auto c : { FontCase { "JosefinSansRegular_ttf", "Regular" }, FontCase { "JosefinSansBold_ttf", "Bold" } })
+    {
+        const auto resource = getEmbeddedResource (c.name);
+        ASSERT_NE (resource.data, nullptr) << c.name;
+        const auto typeface = juce::Typeface::createSystemTypefaceFor (resource.data, (size_t) resource.size);
+        EXPECT_EQ (typeface->getName(), "Josefin Sans");
+        EXPECT_EQ (typeface->getStyle(), c.style);
+    }
+}
+
+TEST (EmbeddedArtwork, RealSliderArtworkKeepsItsDrawnSizes)
+{
+    PluginFontLookAndFeel laf;
+
+    // The artwork's own margins make the drawn shapes a little smaller than the images.
+    const auto knob = measure (renderSlider (laf, juce::Slider::RotaryHorizontalVerticalDrag, 90, 90, 0.0), alpha);
+    EXPECT_LE (knob.width, 63.5f);
+    EXPECT_GE (knob.width, 50.0f);
+    EXPECT_NEAR (knob.centreX, 45.0f, 1.5f);
+    EXPECT_NEAR (knob.centreY, 45.0f, 1.5f);
+
+    const auto vertical = measure (renderSlider (laf, juce::Slider::LinearVertical, 60, 180, 0.5), alpha);
+    EXPECT_LE (vertical.width, 43.5f);
+    EXPECT_LE (vertical.height, 129.5f);
+    EXPECT_GE (vertical.height, 100.0f);
+    EXPECT_NEAR (vertical.centreX, 30.0f, 1.0f);
+
+    const auto horizontal = measure (renderSlider (laf, juce::Slider::LinearHorizontal, 200, 60, 0.5), alpha);
+    EXPECT_LE (horizontal.width, 164.5f);
+    EXPECT_GE (horizontal.width, 130.0f);
+    EXPECT_LE (horizontal.height, 43.5f);
+    EXPECT_NEAR (horizontal.centreY, 30.0f, 1.0f);
+}
