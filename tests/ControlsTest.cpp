@@ -5,7 +5,9 @@
 #include "editor/lookandfeel/ComboBoxArrowLookAndFeel.h"
 #include "editor/lookandfeel/EmbeddedResources.h"
 #include "editor/lookandfeel/ImageBackgroundLookAndFeel.h"
+#include "editor/lookandfeel/MenuLookAndFeel.h"
 #include "editor/lookandfeel/PluginFontLookAndFeel.h"
+#include "editor/lookandfeel/TickMenuLookAndFeel.h"
 
 #include "ImageProbe.h"
 
@@ -576,6 +578,40 @@ TEST (ControlsGallery, WritesSnapshotsWhenAsked)
         }
     });
     save (hovered.rescaled (hovered.getWidth() * 2, hovered.getHeight() * 2, juce::Graphics::lowResamplingQuality), "hovered@2x.png");
+
+    // The two right-click menus as their look-and-feels draw them, "reset" under the mouse.
+    MenuLookAndFeel menuLook;
+    TickMenuLookAndFeel tickLook;
+    auto menus = paint (240, 80, [&] (juce::Graphics& g)
+    {
+        int mx = 5;
+        for (auto* look : { static_cast<juce::LookAndFeel_V4*> (&menuLook), static_cast<juce::LookAndFeel_V4*> (&tickLook) })
+        {
+            int width = 0, height = 0;
+            for (auto* text : { "default", "reset", "legato" })
+            {
+                int w = 0, h = 0;
+                look->getIdealPopupMenuItemSize (text, false, 0, w, h);
+                width = juce::jmax (width, w);
+                height = h;
+            }
+
+            g.setColour (look->findColour (juce::PopupMenu::backgroundColourId));
+            g.fillRect (mx, 5, width, height * 3);
+
+            int my = 5;
+            for (auto* text : { "default", "reset", "legato" })
+            {
+                const juce::String item (text);
+                look->drawPopupMenuItem (g, { mx, my, width, height }, false, true, item == "reset",
+                                         item == "legato", false, item, {}, nullptr, nullptr);
+                my += height;
+            }
+
+            mx += width + 20;
+        }
+    });
+    save (menus.rescaled (menus.getWidth() * 2, menus.getHeight() * 2, juce::Graphics::lowResamplingQuality), "menus@2x.png");
 
     for (auto* b : { &advanced, &settings, &url })
         b->setLookAndFeel (nullptr);

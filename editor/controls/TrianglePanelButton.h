@@ -19,10 +19,9 @@ protected:
     juce::Image triangleShadowImage;
     bool flipped = false;
 
+private:
     /** Where the triangle image is drawn; the whole bounds without the image. */
     juce::Rectangle<float> getTriangleArea() const;
-
-private:
     static void drawTriangleImage (juce::Graphics& g, const juce::Image& image, float centreX, float centreY,
                                    bool mirrored, bool fillAlphaWithBrush);
     void drawTrianglePath (juce::Graphics& g, bool isHighlighted, bool pointsLeft);
