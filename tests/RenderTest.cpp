@@ -461,3 +461,53 @@ TEST (Render, TwoInstancesOnTwoThreadsRenderAsIfAlone)
         EXPECT_EQ (b, aloneB);
     }
 }
+
+TEST (Render, BlockLongerThanPreparedRendersTheSameInPieces)
+{
+    auto play = [] (int preparedSize)
+    {
+        Torvin_HalcyraAudioProcessor p;
+        p.prepareToPlay (rate, preparedSize);
+        RenderHarness::set (p.attackParam, 5.0f);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, 512);
+        for (int i = 0; i < 8; ++i)
+        {
+            p.processBlock (buffer, midi);
+            midi.clear();
+            out.insert (out.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + 512);
+        }
+        return out;
+    };
+
+    EXPECT_EQ (play (100), play (512));
+}
+
+TEST (Render, RestoredStateStartsTheMainSmoothersAtItsValues)
+{
+    struct Case { bool restored; float highCut, lowCut, vowel, stretch; };
+    const Case cases[] = {
+        { false, 20000.0f, 20.0f, 400.0f, 1.0f },     // a fresh instance starts at the defaults
+        { true,  5000.0f,  200.0f, 100.0f, 2.0f },    // a restored one where the state put the parameters
+    };
+
+    for (const auto& c : cases)
+    {
+        Torvin_HalcyraAudioProcessor p;
+        RenderHarness::set (p.highCutParam, 5000.0f);
+        RenderHarness::set (p.lowCutParam, 200.0f);
+        RenderHarness::set (p.vowelPosParam, 100.0f);
+        RenderHarness::set (p.formantStretchParam, 2.0f);
+        p.stateLoaded = c.restored;
+        p.prepareToPlay (rate, 256);
+
+        EXPECT_EQ (p.highCutSmoother.getCurrentValue(), c.highCut);
+        EXPECT_EQ (p.lowCutSmoother.getCurrentValue(), c.lowCut);
+        EXPECT_EQ (p.vowelSmoother.getCurrentValue(), c.vowel);
+        EXPECT_EQ (p.formantStretchSmoother.getCurrentValue(), c.stretch);
+        EXPECT_FALSE (p.highCutSmoother.isSmoothing());
+    }
+}
