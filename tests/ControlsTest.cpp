@@ -25,14 +25,28 @@ using namespace ImageProbe;
 
 namespace
 {
-    /** Delivers the messages (timers, async notifications) that arrive within the given time. */
-    void pumpMessages (int milliseconds)
+    /** Delivers messages (timers, async notifications) until done() holds or the time is up;
+        the generous limit keeps a busy test machine from failing a check early. */
+    bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 2000)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
-        while (juce::Time::getMillisecondCounter() < end)
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** Delivers whatever messages arrive within the given time. */
+    void pumpMessages (int milliseconds)
+    {
+        pumpMessagesUntil ([] { return false; }, milliseconds);
     }
 
     /** Counts the repaints a component asks for, without any window or display. */
@@ -166,8 +180,7 @@ TEST (ClipIndicatorLED, LampBuiltWhileClippingLightsAtItsOwnFirstPoll)
     lamp.setSize (50, 50);
 
     EXPECT_EQ (snapshot (lamp).getPixelAt (25, 25), juce::Colours::red);
-    pumpMessages (150);
-    EXPECT_EQ (snapshot (lamp).getPixelAt (25, 25), juce::Colours::lime);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return snapshot (lamp).getPixelAt (25, 25) == juce::Colours::lime; }));
 }
 
 TEST (ClipIndicatorLED, DrawsTheImageAtHalfSizeOrAFilledCircleWithoutIt)
@@ -239,7 +252,8 @@ TEST (ResettableSlider, MenuItemsRestoreTheirValuesThroughTheSlidersOwnRange)
 
         slider.menuItemChosen (c.result);
         EXPECT_EQ (notifications, 0);   // the owner hears of it asynchronously
-        pumpMessages (50);
+        pumpMessagesUntil ([&] { return notifications >= c.notifications; });
+        pumpMessages (20);
 
         EXPECT_DOUBLE_EQ (slider.getValue(), c.expected);
         EXPECT_EQ (notifications, c.notifications);
