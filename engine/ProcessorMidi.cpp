@@ -29,16 +29,20 @@ int Torvin_HalcyraAudioProcessor::takeParameterSnapshot() noexcept
 
 void Torvin_HalcyraAudioProcessor::handleMidiEvent (const juce::uint8* data, int numBytes, int numStackedVoices) noexcept
 {
+    // Read straight from the buffer's bytes: no message object, so even a long SysEx costs nothing.
     if (numBytes < 1)
         return;
 
     const int type = data[0] & 0xf0;
-    const int data1 = numBytes > 1 ? data[1] : 0;
-    const int data2 = numBytes > 2 ? data[2] : 0;
+    if (type == 0xf0)
+        return; // system messages
 
-    // Complete channel messages only; system messages (0xf0 and up) are ignored.
-    if (type == 0xf0 || (type != 0xd0 && type != 0xc0 && numBytes < 3) || numBytes < 2)
+    const int length = (type == 0xc0 || type == 0xd0) ? 2 : 3;
+    if (numBytes < length)
         return;
+
+    const int data1 = data[1];
+    const int data2 = length > 2 ? data[2] : 0;
 
     if (type == 0x90 && data2 != 0)
         handleNoteOn (data1, (float) data2 * 0.007874016f, numStackedVoices);

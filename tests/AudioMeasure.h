@@ -88,16 +88,6 @@ namespace AudioMeasure
         return out;
     }
 
-    /** Times (in samples, fractional) of the rising zero crossings of x from start on. */
-    inline std::vector<double> risingZeroCrossings (const std::vector<float>& x, size_t start = 0)
-    {
-        std::vector<double> times;
-        for (size_t i = juce::jmax ((size_t) 1, start); i < x.size(); ++i)
-            if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-                times.push_back ((double) (i - 1) + x[i - 1] / (double) (x[i - 1] - x[i]));
-        return times;
-    }
-
     inline double rms (const std::vector<float>& x, size_t start, size_t end)
     {
         double sum = 0.0;

@@ -102,7 +102,7 @@ TEST (VoiceAllocation, PolyAndMonoStacks)
           "+60 | +64 | -60", "64H 64H . . . . . ." },
         { "mono: releasing the last held note releases the voices", 2, false,
           "+60 | +64 | -60 | -64", "64R 64R . . . . . ." },
-        { "mono: a note-off for a note never held only ends nothing", 2, false,
+        { "mono: a note-off for a note never held changes nothing", 2, false,
           "+60 | -67", "60H 60H . . . . . ." },
         { "mono: a note pushed twice frees its older slot first and stays on top", 1, false,
           "+60 | +64 | +60 | -60", "60H . . . . . . ." },
