@@ -1,6 +1,8 @@
 #include "AudioMeasure.h"
 #include "RenderHarness.h"
 
+#include "engine/LfoSineTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -452,11 +454,18 @@ TEST (Render, TwoInstancesOnTwoThreadsRenderAsIfAlone)
 
     for (int round = 0; round < 3; ++round)
     {
+        // A third thread keeps refilling the shared sine table, as other instances' prepareToPlay would.
+        std::atomic<bool> done { false };
+        std::thread refill ([&] { while (! done) fillLfoSineTable(); });
+
         std::vector<float> a, b;
         std::thread ta ([&] { a = perform (0); });
         std::thread tb ([&] { b = perform (1); });
         ta.join();
         tb.join();
+        done = true;
+        refill.join();
+
         EXPECT_EQ (a, aloneA);
         EXPECT_EQ (b, aloneB);
     }
