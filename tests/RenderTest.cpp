@@ -229,6 +229,7 @@ TEST (Render, VowelSpectralEnvelopePeaksAtTheTableFormants)
         int voiceType;
         float vowelPosition, stretch;
         std::vector<double> formantsHz; // the envelope must peak near each
+        int formantBendRange = 0;       // with the pitch wheel fully up
     };
 
     const Case cases[] = {
@@ -238,6 +239,7 @@ TEST (Render, VowelSpectralEnvelopePeaksAtTheTableFormants)
         { "Male halfway from O to I",     1, 100.0f, 1.0f, { 335.0, 1335.0, 2700.0 } },
         { "Monk E, stretch 0.8: F1-F3 move, F4 F5 stay", 4, 400.0f, 0.8f, { 313.0, 1570.0, 2260.0, 3808.0, 4938.0 } },
         { "Monk E, stretch 1.1",          4, 400.0f, 1.1f, { 430.0, 2159.0, 3108.0, 3808.0, 4938.0 } },
+        { "Monk E, wheel up with a formant bend of 7", 4, 400.0f, 1.0f, { 586.0, 2941.0, 4233.0, 3808.0, 4938.0 }, 7 },
     };
 
     for (const auto& c : cases)
@@ -252,6 +254,9 @@ TEST (Render, VowelSpectralEnvelopePeaksAtTheTableFormants)
         RenderHarness::set (p.vowelPosParam, c.vowelPosition);
         RenderHarness::set (p.formantStretchParam, c.stretch);
         p.voiceType = c.voiceType;
+        p.pbFormantRange = c.formantBendRange;
+        if (c.formantBendRange != 0)
+            h.pitchWheel (16383);
         h.noteOn (60);
         h.renderSeconds (1.1);
 
@@ -261,6 +266,47 @@ TEST (Render, VowelSpectralEnvelopePeaksAtTheTableFormants)
         // The envelope's maximum within 7 % of each formant lies within 3 % of it: a peak, not a skirt.
         for (double f : c.formantsHz)
             EXPECT_NEAR (AudioMeasure::peakFrequency (envelope, rate, order, f * 0.93, f * 1.07), f, f * 0.03) << "formant " << f;
+    }
+}
+
+TEST (Render, WheelPressureAndLfoMoveTheVowelPosition)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (RenderHarness&)> setUp;
+        int expectedLowest, expectedHighest; // over the last half second
+    };
+
+    const Case cases[] = {
+        { "wheel up, vowel amount 0.5: half way from 400 to 800", [] (RenderHarness& h) { h.p().mwVowelAmt = 0.5f; h.controller (1, 127); }, 600, 600 },
+        { "wheel up, vowel amount -0.5: half way from 400 to 0", [] (RenderHarness& h) { h.p().mwVowelAmt = -0.5f; h.controller (1, 127); }, 200, 200 },
+        { "full pressure, vowel amount 1: 800 beyond", [] (RenderHarness& h) { h.p().atVowelAmt = 1.0f; h.pressure (127); }, 1200, 1200 },
+        { "LFO to vowel, depth 0.5 x 2: the whole range", [] (RenderHarness& h)
+          {
+              h.p().isLfoVowel = true;
+              RenderHarness::set (h.p().lfoAmountParam, 50.0f);
+              RenderHarness::set (h.p().lfoRateParam, 4.0f);
+          }, 0, 800 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenderHarness h (rate, 32);
+        c.setUp (h);
+        h.noteOn (60);
+        h.renderSeconds (0.5);
+
+        int lowest = 100000, highest = -100000;
+        for (int i = 0; i < 750; ++i)
+        {
+            h.renderBlock();
+            lowest = std::min (lowest, h.p().currentVowelPosition.load());
+            highest = std::max (highest, h.p().currentVowelPosition.load());
+        }
+        EXPECT_NEAR (lowest, c.expectedLowest, 6);
+        EXPECT_NEAR (highest, c.expectedHighest, 6);
     }
 }
 
