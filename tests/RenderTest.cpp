@@ -239,7 +239,8 @@ TEST (Render, VowelSpectralEnvelopePeaksAtTheTableFormants)
         { "Male halfway from O to I",     1, 100.0f, 1.0f, { 335.0, 1335.0, 2700.0 } },
         { "Monk E, stretch 0.8: F1-F3 move, F4 F5 stay", 4, 400.0f, 0.8f, { 313.0, 1570.0, 2260.0, 3808.0, 4938.0 } },
         { "Monk E, stretch 1.1",          4, 400.0f, 1.1f, { 430.0, 2159.0, 3108.0, 3808.0, 4938.0 } },
-        { "Monk E, wheel up with a formant bend of 7", 4, 400.0f, 1.0f, { 586.0, 2941.0, 4233.0, 3808.0, 4938.0 }, 7 },
+        // F4 (3808 Hz) stays too, but the moved F3 right above it is 25 times louder and hides it.
+        { "Monk E, wheel up with a formant bend of 7", 4, 400.0f, 1.0f, { 586.0, 2941.0, 4233.0, 4938.0 }, 7 },
     };
 
     for (const auto& c : cases)
@@ -258,10 +259,11 @@ TEST (Render, VowelSpectralEnvelopePeaksAtTheTableFormants)
         if (c.formantBendRange != 0)
             h.pitchWheel (16383);
         h.noteOn (60);
-        h.renderSeconds (1.1);
+        getVoiceRandom().setSeed (1);   // the same noise every run
+        h.renderSeconds (2.1);
 
         const int order = 12;
-        const auto envelope = AudioMeasure::smoothed (AudioMeasure::powerSpectrum (h.leftBetween (0.1, 1.1), order), 1);
+        const auto envelope = AudioMeasure::smoothed (AudioMeasure::powerSpectrum (h.leftBetween (0.1, 2.1), order), 2);
 
         // The envelope's maximum within 7 % of each formant lies within 3 % of it: a peak, not a skirt.
         for (double f : c.formantsHz)
