@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <set>
@@ -138,4 +139,25 @@ TEST (HostEndToEnd, EditorOpensAndPaintsThroughTheHost)
         for (int x = 0; x < image.getWidth(); x += 7)
             colours.insert (image.getPixelAt (x, y).getARGB());
     EXPECT_GT (colours.size(), 20u);
+}
+
+TEST (HostEndToEnd, MonoOutputLayoutRendersOneChannel)
+{
+    juce::TemporaryFile wavFile (".wav");
+    int exitCode = 0;
+    const auto log = HostTool::run ("render", { "--out", wavFile.getFile().getFullPathName(), "--channels", "1", "--seconds", "1.5" }, exitCode);
+    ASSERT_EQ (exitCode, 0) << log;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (wavFile.getFile().createInputStream().release(), true));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 1u);
+    EXPECT_EQ (reader->bitsPerSample, 32u);
+    EXPECT_TRUE (reader->usesFloatingPointData);
+
+    juce::AudioBuffer<float> audio (1, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, false);
+    EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.01f);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_TRUE (std::isfinite (audio.getSample (0, i)));
 }

@@ -216,7 +216,7 @@ int render (juce::AudioPluginInstance& instance, const juce::StringPairArray& op
     if (channels == 1)
     {
         auto layout = instance.getBusesLayout();
-        layout.getMainOutputChannelSet() = juce::AudioChannelSet::mono();
+        layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
         if (! instance.setBusesLayout (layout))
         {
             std::cerr << "the plug-in refused a mono output\n";
