@@ -141,7 +141,7 @@ float SynthVoice::renderSample() noexcept
     {
         case attack:
         {
-            level = envelopeStep (load (attackMs), envSampleRate) + level;
+            level = attackStep.get (load (attackMs), envSampleRate, envelopeStep) + level;
 
             if (level >= 1.0f)
             {
@@ -162,7 +162,7 @@ float SynthVoice::renderSample() noexcept
 
         case release:
         {
-            const float x = level - envelopeStep (load (releaseMs), envSampleRate);
+            const float x = level - releaseStep.get (load (releaseMs), envSampleRate, envelopeStep);
             level = x;
             env = releaseCurve (x);
             releaseOutput = env;
@@ -185,7 +185,8 @@ float SynthVoice::renderSample() noexcept
     const float s = load (velocitySensitivityAmount);
     const float velocityGain = s * velocity + (1.0f - s);
 
-    const float dt = (float) ((double) frequency / (sampleRate * 8.0));
+    const float dt = phaseStep.get (frequency, sampleRate,
+                                    [] (float hz, double rate) { return (float) ((double) hz / (rate * 8.0)); });
     const float p = phase;
 
     // Two-sample polynomial band-limited step around the jump.
@@ -229,12 +230,16 @@ void SynthVoice::updateFrequency() noexcept
     const float v = lfo.tick();
 
     const float pitchRoute = load (isLfoPitch) ? 1.0f : 0.0f;
-    const float bendRange = (float) globalPitchBendRange.load (std::memory_order_relaxed);
+    const int bendRange = globalPitchBendRange.load (std::memory_order_relaxed);
 
-    const float detune = std::pow (2.0f, load (detuneDepth) * detuneOffset / 12.0f);
-    const float vibrato = std::pow (2.0f, v * (envFactor * *lfoDepth + *modLfoDepth) * pitchRoute);
-    const float bend = std::pow (2.0f, (bendRange / 12.0f) * *smoothedPitchBend);
-    const float tuning = std::pow (2.0f, load (tune) / 12.0f);
+    const float detune = detuneFactor.get (load (detuneDepth), detuneOffset,
+                                           [] (float depth, float offset) { return std::pow (2.0f, depth * offset / 12.0f); });
+    const float vibrato = vibratoFactor.get (v * (envFactor * *lfoDepth + *modLfoDepth) * pitchRoute, 0.0f,
+                                             [] (float exponent, float) { return std::pow (2.0f, exponent); });
+    const float bend = bendFactor.get (bendRange, *smoothedPitchBend,
+                                       [] (int range, float amount) { return std::pow (2.0f, ((float) range / 12.0f) * amount); });
+    const float tuning = tuningFactor.get (load (tune), 0.0f,
+                                           [] (float semitones, float) { return std::pow (2.0f, semitones / 12.0f); });
 
     frequency = (((detune * baseFrequency) * vibrato) * bend) * tuning;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "Lfo.h"
@@ -20,6 +21,34 @@ juce::Random& getVoiceRandom() noexcept;
 
 /** Stores a pitch-bend range in semitones into the process-wide globalPitchBendRange. */
 void setGlobalPitchBendRange (int semitones) noexcept;
+
+/** The last result of a pure function of two values, kept until either value
+    changes bit for bit; a hit returns exactly what recomputing would. */
+template <typename A, typename B>
+struct ExactMemo
+{
+    template <typename Compute>
+    float get (A a, B b, Compute&& compute) noexcept
+    {
+        if (! (filled && sameBits (a, lastA) && sameBits (b, lastB)))
+        {
+            lastA = a;
+            lastB = b;
+            value = compute (a, b);
+            filled = true;
+        }
+
+        return value;
+    }
+
+    template <typename T>
+    static bool sameBits (T x, T y) noexcept { return std::memcmp (&x, &y, sizeof (T)) == 0; }
+
+    A lastA {};
+    B lastB {};
+    float value = 0.0f;
+    bool filled = false;
+};
 
 /** One sounding note: a band-limited falling sawtooth plus white noise under a
     linear attack and an exponential-curve release, with its own vibrato LFO and
@@ -175,6 +204,15 @@ struct SynthVoice
     std::atomic<int>* panSide;
     const std::atomic<bool>* isGlideLegato;
     float oscillatorGain;            // fixed sawtooth gain, sqrt 2
+
+    // Results that only change when their inputs do; most inputs hold still for many samples.
+    ExactMemo<float, float> detuneFactor;    // detune depth, detune offset
+    ExactMemo<float, float> vibratoFactor;   // exponent, unused
+    ExactMemo<int, float> bendFactor;        // bend range, smoothed bend
+    ExactMemo<float, float> tuningFactor;    // tune, unused
+    ExactMemo<float, double> attackStep;     // attack ms, host rate
+    ExactMemo<float, double> releaseStep;    // release ms, host rate
+    ExactMemo<float, double> phaseStep;      // frequency, host rate
 
 private:
     template <std::size_t... I>
