@@ -152,6 +152,35 @@ TEST (RenderGolden, OutputBitsMatchTheRecordedHashes)
               renderWithMovingControllers (h, 60, block);
           }, 0xb730106cc5aa8339ull },
 
+        { "staggered notes with vibrato, LFO envelope and bend: voices out of step", 48000.0, 128, [] (RenderHarness& h)
+          {
+              auto& p = h.p();
+              p.isLfoEnv = true;
+              p.lfoEnvDelayTimeMs = 30.0f;
+              p.lfoEnvAttackTimeMs = 150.0f;
+              p.atLfoAmt = 0.3f;
+              RenderHarness::set (p.attackParam, 5.0f);
+              RenderHarness::set (p.releaseParam, 200.0f);
+              RenderHarness::set (p.lfoAmountParam, 40.0f);
+              RenderHarness::set (p.lfoRateParam, 6.0f);
+              RenderHarness::set (p.detuneParam, 10.0f);
+              int bend = 8192;
+              for (int n : { 60, 64, 67, 71 })
+              {
+                  h.noteOn (n);
+                  h.pressure (n);
+                  for (int i = 0; i < 13; ++i)
+                  {
+                      bend += 150;
+                      h.pitchWheel (bend);
+                      h.renderBlock();
+                  }
+              }
+              h.noteOff (60);
+              h.noteOff (67);
+              h.renderSeconds (0.3);
+          }, 0x01c2e323f31945faull },
+
         { "release from the attack, instant attack, retrigger in the tail", 48000.0, 256, [] (RenderHarness& h)
           {
               auto& p = h.p();
