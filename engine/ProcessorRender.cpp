@@ -170,6 +170,9 @@ void Torvin_HalcyraAudioProcessor::renderVoices (juce::dsp::AudioBlock<float>& b
     float* right = block.getChannelPointer (1);
     const auto numOversampled = block.getNumSamples();
 
+    // Voices started together compute the same vibrato, so one powf serves them all.
+    SynthVoice::SharedFactors sharedFactors;
+
     for (size_t i = 0; i < numOversampled; ++i)
     {
         // Read once per sample: every voice of the sample sees the same setting.
@@ -188,7 +191,7 @@ void Torvin_HalcyraAudioProcessor::renderVoices (juce::dsp::AudioBlock<float>& b
             if (voice.lfo.rateHz != lfoRate)   // same rate, same increment
                 voice.setLfoRate (lfoRate);
 
-            voice.updateFrequency();
+            voice.updateFrequency (sharedFactors);
             const float s = voice.renderSample();
             const float gl = voice.getLeftGain();
             const float gr = voice.getRightGain();

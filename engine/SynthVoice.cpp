@@ -222,7 +222,7 @@ float SynthVoice::renderSample() noexcept
     return ((noise * load (airGain) * 1.2f) + osc) * env * velocityGain;
 }
 
-void SynthVoice::updateFrequency() noexcept
+void SynthVoice::updateFrequency (SharedFactors& shared) noexcept
 {
     // Both are ticked whether or not their result is used, so they stay in step.
     const float envTick = lfoEnvelope.tick();
@@ -234,9 +234,9 @@ void SynthVoice::updateFrequency() noexcept
 
     const float detune = detuneFactor.get (load (detuneDepth), detuneOffset,
                                            [] (float depth, float offset) { return std::pow (2.0f, depth * offset / 12.0f); });
-    const float vibrato = vibratoFactor.get (v * (envFactor * *lfoDepth + *modLfoDepth) * pitchRoute, 0.0f,
+    const float vibrato = shared.vibrato.get (v * (envFactor * *lfoDepth + *modLfoDepth) * pitchRoute, 0.0f,
                                              [] (float exponent, float) { return std::pow (2.0f, exponent); });
-    const float bend = bendFactor.get (bendRange, *smoothedPitchBend,
+    const float bend = shared.bend.get (bendRange, *smoothedPitchBend,
                                        [] (int range, float amount) { return std::pow (2.0f, ((float) range / 12.0f) * amount); });
     const float tuning = tuningFactor.get (load (tune), 0.0f,
                                            [] (float semitones, float) { return std::pow (2.0f, semitones / 12.0f); });

@@ -129,9 +129,20 @@ struct SynthVoice
     /** Next output sample at the oversampled rate (mono, before panning). */
     float renderSample() noexcept;
 
+    /** Vibrato and bend factors that voices rendered one after another can share:
+        voices started together tick their LFOs in step, and the bend is the same for all. */
+    struct SharedFactors
+    {
+        ExactMemo<float, float> vibrato;   // exponent, unused
+        ExactMemo<int, float> bend;        // bend range, smoothed bend
+    };
+
     /** Ticks the LFO envelope and the LFO and recomputes frequency. Once per
         oversampled sample, before renderSample. */
-    void updateFrequency() noexcept;
+    void updateFrequency() noexcept                      { updateFrequency (ownFactors); }
+
+    /** The same, looking up and storing the vibrato and bend factors in shared. */
+    void updateFrequency (SharedFactors& shared) noexcept;
 
     /** One glide step towards targetHz. Once per oversampled sample before
         updateFrequency, only while gliding is enabled in mono mode. */
@@ -207,9 +218,8 @@ struct SynthVoice
 
     // Results that only change when their inputs do; most inputs hold still for many samples.
     ExactMemo<float, float> detuneFactor;    // detune depth, detune offset
-    ExactMemo<float, float> vibratoFactor;   // exponent, unused
-    ExactMemo<int, float> bendFactor;        // bend range, smoothed bend
     ExactMemo<float, float> tuningFactor;    // tune, unused
+    SharedFactors ownFactors;                // for callers that share nothing
     ExactMemo<float, double> attackStep;     // attack ms, host rate
     ExactMemo<float, double> releaseStep;    // release ms, host rate
     ExactMemo<float, double> phaseStep;      // frequency, host rate
