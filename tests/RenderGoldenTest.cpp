@@ -181,6 +181,25 @@ TEST (RenderGolden, OutputBitsMatchTheRecordedHashes)
               h.renderSeconds (0.3);
           }, 0x01c2e323f31945faull },
 
+        { "attack, release and host rate edited while a note sounds", 48000.0, 256, [] (RenderHarness& h)
+          {
+              auto& p = h.p();
+              RenderHarness::set (p.attackParam, 500.0f);
+              RenderHarness::set (p.releaseParam, 1000.0f);
+              h.noteOn (52);
+              h.renderSeconds (0.1);
+              RenderHarness::set (p.attackParam, 150.0f);   // the rest of the attack goes faster
+              h.renderSeconds (0.1);
+              p.prepareToPlay (96000.0, h.block);          // the host switches rate mid-note
+              h.render (9600);
+              h.noteOff (52);
+              h.render (9600);
+              RenderHarness::set (p.releaseParam, 300.0f);  // the rest of the release goes faster
+              h.render (9600);
+              p.prepareToPlay (48000.0, h.block);          // and back, mid-release
+              h.render (9600);
+          }, 0x2302b833d6078ad8ull },
+
         { "release from the attack, instant attack, retrigger in the tail", 48000.0, 256, [] (RenderHarness& h)
           {
               auto& p = h.p();
