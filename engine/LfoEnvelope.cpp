@@ -93,25 +93,14 @@ void LfoEnvelope::restart() noexcept
     counter = 0;
 
     if (load (delayMs) > 0.0f)
-    {
         stage = delay;
-    }
-    else if (load (attackMs) > 0.0f)
-    {
-        stage = attack;
-    }
     else
-    {
-        level = 1.0f;
-        stage = sustain;
-    }
+        beginAttack();
 }
 
 void LfoEnvelope::restartFromZero() noexcept
 {
-    stage = off;
-    level = 0.0f;
-    counter = 0;
+    stop();
     restart();
 }
 

@@ -13,22 +13,23 @@ void MenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
         return;
     }
 
-    juce::Colour colour;
-
     if (isHighlighted && isActive)
     {
         g.setColour (findColour (juce::PopupMenu::highlightedBackgroundColourId));
         g.fillRect (area);
-        colour = findColour (juce::PopupMenu::highlightedTextColourId);
-    }
-    else
-    {
-        colour = findColour (juce::PopupMenu::textColourId).withMultipliedAlpha (isActive ? 1.0f : 0.5f);
     }
 
-    g.setColour (colour);
+    g.setColour (itemTextColour (isActive, isHighlighted));
     g.setFont (15.0f);
     g.drawFittedText (text, area, juce::Justification::centred, 1);
+}
+
+juce::Colour MenuLookAndFeel::itemTextColour (bool isActive, bool isHighlighted) const
+{
+    if (isHighlighted && isActive)
+        return findColour (juce::PopupMenu::highlightedTextColourId);
+
+    return findColour (juce::PopupMenu::textColourId).withMultipliedAlpha (isActive ? 1.0f : 0.5f);
 }
 
 void MenuLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,

@@ -16,6 +16,10 @@ public:
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
 
+protected:
+    /** The colour of an item's text (and tick): highlighted, normal, or dimmed when inactive. */
+    juce::Colour itemTextColour (bool isActive, bool isHighlighted) const;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuLookAndFeel)
 };

@@ -12,10 +12,7 @@ void TickMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
     if (isSeparator || ! isTicked)
         return;
 
-    if (isHighlighted && isActive)
-        g.setColour (findColour (juce::PopupMenu::highlightedTextColourId));
-    else
-        g.setColour (findColour (juce::PopupMenu::textColourId).withMultipliedAlpha (isActive ? 1.0f : 0.5f));
+    g.setColour (itemTextColour (isActive, isHighlighted));
 
     // The tick fills the item's left square, inset by a quarter of the item height; the text stays centred.
     const auto h = (float) area.getHeight();
