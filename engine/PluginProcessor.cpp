@@ -78,22 +78,27 @@ void Torvin_HalcyraAudioProcessor::releaseResources()
 //==============================================================================
 void Torvin_HalcyraAudioProcessor::releaseAllVoices()
 {
-    resetHandover.request (ResetHandover::releaseAllVoices, [this] (auto bits) { applyResetRequests (bits); });
+    requestReset (ResetHandover::releaseAllVoices);
 }
 
 void Torvin_HalcyraAudioProcessor::clearNoteStack()
 {
-    resetHandover.request (ResetHandover::clearNoteStack, [this] (auto bits) { applyResetRequests (bits); });
+    requestReset (ResetHandover::clearNoteStack);
 }
 
 void Torvin_HalcyraAudioProcessor::snapMainSmoothers()
 {
-    resetHandover.request (ResetHandover::snapMainSmoothers, [this] (auto bits) { applyResetRequests (bits); });
+    requestReset (ResetHandover::snapMainSmoothers);
 }
 
 void Torvin_HalcyraAudioProcessor::restartLfoEnvelopes()
 {
-    resetHandover.request (ResetHandover::restartLfoEnvelope, [this] (auto bits) { applyResetRequests (bits); });
+    requestReset (ResetHandover::restartLfoEnvelope);
+}
+
+void Torvin_HalcyraAudioProcessor::requestReset (std::uint32_t request)
+{
+    resetHandover.request (request, [this] (auto bits) { applyResetRequests (bits); });
 }
 
 void Torvin_HalcyraAudioProcessor::applyResetRequests (std::uint32_t requests) noexcept

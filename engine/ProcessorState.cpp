@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -12,9 +13,6 @@ namespace
         const int p = index % 3, f = (index / 3) % 5, v = (index / 15) % 5, t = index / 75;
         return "t" + juce::String (t) + "_v" + juce::String (v) + "_f" + juce::String (f) + "_" + formantParamNames[p];
     }
-
-    // Stored values that index tables must come back inside their tables.
-    int clampInt (int value, int lo, int hi) { return juce::jlimit (lo, hi, value); }
 
     float wrapLfoPhase (float phase)
     {
@@ -114,10 +112,12 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
         if (has (name))
             member.store ((float) (double) get (name));
     };
-    auto restoreInt = [&] (const char* name, std::atomic<int>& member, int lo, int hi)
+    // Values that index tables pass their table's bounds; the others are stored as read.
+    auto restoreInt = [&] (const char* name, std::atomic<int>& member,
+                           int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max())
     {
         if (has (name))
-            member.store (clampInt ((int) get (name), lo, hi));
+            member.store (juce::jlimit (lo, hi, (int) get (name)));
     };
     auto restoreTruncated = [&] (const char* name, std::atomic<int>& member)
     {
@@ -130,10 +130,7 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
             member.store ((bool) get (name));
     };
 
-    constexpr int noLimit = std::numeric_limits<int>::max();
-
-    if (has ("stateVersion"))
-        (void) (int) get ("stateVersion");
+    // "stateVersion" is written for future readers; this one needs nothing from it.
 
     restoreParam ("attackTimeMs", attackParam);
     restoreParam ("releaseTimeMs", releaseParam);
@@ -158,12 +155,10 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
     restoreFloat ("mwLfoAmt", mwLfoAmt);
     restoreFloat ("atVowelAmt", atVowelAmt);
     restoreFloat ("atLfoAmt", atLfoAmt);
+    restoreInt ("pbRange", pbRange);
     if (has ("pbRange"))
-    {
-        pbRange.store ((int) get ("pbRange"));
         applyPitchBendRange();
-    }
-    restoreInt ("pbFormantRange", pbFormantRange, -noLimit, noLimit);
+    restoreInt ("pbFormantRange", pbFormantRange);
     if (has ("lastSavedPresetName"))
         lastSavedPresetName = get ("lastSavedPresetName").toString();
     restoreTruncated ("modSourceSelection", modSourceSelection);
@@ -182,15 +177,15 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
     restoreBool ("isLfoPitch", isLfoPitch);
     restoreBool ("isLfoVowel", isLfoVowel);
     restoreBool ("isLfoFormant", isLfoFormant);
-    restoreInt ("formantAmountMultiplier", formantAmountMultiplier, -noLimit, noLimit);
-    restoreInt ("vowelAmountMultuplier", vowelAmountMultuplier, -noLimit, noLimit);
+    restoreInt ("formantAmountMultiplier", formantAmountMultiplier);
+    restoreInt ("vowelAmountMultuplier", vowelAmountMultuplier);
     restoreInt ("voiceType", voiceType, 0, 4);
 
     if (has ("vowelOrder0"))
         for (int i = 0; i < 5; ++i)
         {
             const auto name = "vowelOrder" + juce::String (i);
-            vowelOrder[(size_t) i].store (state.hasProperty (name) ? clampInt ((int) state.getProperty (name), 0, 4) : 0);
+            vowelOrder[(size_t) i].store (state.hasProperty (name) ? juce::jlimit (0, 4, (int) state.getProperty (name)) : 0);
         }
 
     if (has ("t0_v0_f0_freq"))
