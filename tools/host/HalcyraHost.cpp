@@ -77,7 +77,7 @@ int main (int argc, char* argv[])
     const juce::ScopedJuceInitialiser_GUI juceInit;
 
     const auto command = args[0];
-    const juce::File bundle (juce::File::getCurrentWorkingDirectory().getChildFile (args[1]));
+    const auto bundle = HostCommands::fileArgument (args[1]);
     juce::StringArray sets;
     const auto options = parseOptions (args, 2, sets);
 
@@ -91,11 +91,9 @@ int main (int argc, char* argv[])
         return 1;
     }
 
-    const auto rate = options.getValue ("rate", "48000").getDoubleValue();
-    const auto block = options.getValue ("block", "512").getIntValue();
-
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], rate, block, error);
+    auto instance = format.createInstanceFromDescription (*found[0], HostCommands::sampleRateOption (options),
+                                                          HostCommands::blockSizeOption (options), error);
     if (instance == nullptr)
     {
         std::cerr << "could not load the plug-in: " << error << "\n";

@@ -86,6 +86,12 @@ namespace
         return true;
     }
 
+    // JUCE's VST3 client adds one hidden parameter per MIDI controller.
+    bool isMidiControllerParameter (juce::AudioProcessorParameter& p)
+    {
+        return ! p.isAutomatable() && p.getName (128).startsWith ("MIDI CC");
+    }
+
     juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& instance, const juce::String& id)
     {
         for (auto* p : instance.getParameters())
@@ -98,17 +104,32 @@ namespace
 
 namespace HostCommands
 {
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+double sampleRateOption (const juce::StringPairArray& options)
+{
+    return options.getValue ("rate", "48000").getDoubleValue();
+}
+
+int blockSizeOption (const juce::StringPairArray& options)
+{
+    return juce::jmax (1, options.getValue ("block", "512").getIntValue());
+}
+
 bool applyStartOptions (juce::AudioPluginInstance& instance, const juce::StringPairArray& options, juce::String& error)
 {
     if (options.containsKey ("state"))
     {
-        const auto data = readFile (juce::File::getCurrentWorkingDirectory().getChildFile (options["state"]));
+        const auto data = readFile (fileArgument (options["state"]));
         instance.setStateInformation (data.getData(), (int) data.getSize());
     }
 
     if (options.containsKey ("raw-state"))
     {
-        const auto wrapped = wrapRawState (readFile (juce::File::getCurrentWorkingDirectory().getChildFile (options["raw-state"])));
+        const auto wrapped = wrapRawState (readFile (fileArgument (options["raw-state"])));
         instance.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
     }
 
@@ -151,18 +172,16 @@ int info (juce::AudioPluginInstance& instance, const juce::PluginDescription& d)
         std::cout << "output bus " << i << ": \"" << instance.getBus (false, i)->getName() << "\" "
                   << instance.getBus (false, i)->getCurrentLayout().getDescription() << "\n";
 
-    // JUCE's VST3 client adds one hidden parameter per MIDI controller; list them as a count.
+    // The MIDI controller parameters are listed as a count.
     const auto params = instance.getParameters();
-    int controllerParams = 0;
-    for (auto* p : params)
-        if (! p->isAutomatable() && p->getName (128).startsWith ("MIDI CC"))
-            ++controllerParams;
+    const auto controllerParams = (int) std::count_if (params.begin(), params.end(),
+                                                       [] (auto* p) { return isMidiControllerParameter (*p); });
 
     std::cout << "parameters: " << params.size() - controllerParams << "\n"
               << "MIDI controller parameters: " << controllerParams << "\n";
     for (auto* p : params)
     {
-        if (! p->isAutomatable() && p->getName (128).startsWith ("MIDI CC"))
+        if (isMidiControllerParameter (*p))
             continue;
 
         const auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p);
@@ -181,10 +200,10 @@ int info (juce::AudioPluginInstance& instance, const juce::PluginDescription& d)
 
 int render (juce::AudioPluginInstance& instance, const juce::StringPairArray& options)
 {
-    const auto rate = options.getValue ("rate", "48000").getDoubleValue();
-    const auto blockSize = juce::jmax (1, options.getValue ("block", "512").getIntValue());
+    const auto rate = sampleRateOption (options);
+    const auto blockSize = blockSizeOption (options);
     const auto channels = options.getValue ("channels", "2").getIntValue();
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options["out"]);
+    const auto outFile = fileArgument (options["out"]);
 
     if (options["out"].isEmpty())
     {
@@ -195,7 +214,7 @@ int render (juce::AudioPluginInstance& instance, const juce::StringPairArray& op
     std::vector<TimedMessage> events;
     if (options.containsKey ("midi"))
     {
-        if (! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (options["midi"]), events))
+        if (! readMidiFile (fileArgument (options["midi"]), events))
         {
             std::cerr << "could not read the MIDI file\n";
             return 1;
@@ -297,7 +316,7 @@ int saveState (juce::AudioPluginInstance& instance, const juce::StringPairArray&
         state = raw;
     }
 
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options["out"]);
+    const auto outFile = fileArgument (options["out"]);
     if (! outFile.replaceWithData (state.getData(), state.getSize()))
     {
         std::cerr << "could not write " << outFile.getFullPathName() << "\n";
@@ -362,7 +381,7 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
     window.clearContentComponent();
     editor.reset();
 
-    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options["out"]);
+    const auto outFile = fileArgument (options["out"]);
     outFile.deleteFile();
     juce::FileOutputStream out (outFile);
     juce::PNGImageFormat png;
