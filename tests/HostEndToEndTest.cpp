@@ -6,6 +6,7 @@
 #include <set>
 
 #include "HostTool.h"
+#include "RenderHarness.h"
 #include "engine/PluginProcessor.h"
 
 TEST (HostEndToEnd, BundleReportsDescriptionBusAndParameters)
@@ -61,8 +62,8 @@ TEST (HostEndToEnd, StateRestoredIntoAFreshInstanceComesBackExactly)
     juce::MemoryBlock state;
     {
         Torvin_HalcyraAudioProcessor p;
-        p.attackParam->setValueNotifyingHost (p.attackParam->convertTo0to1 (37.0f));
-        p.lfoRateParam->setValueNotifyingHost (p.lfoRateParam->convertTo0to1 (6.66f));
+        RenderHarness::set (p.attackParam, 37.0f);
+        RenderHarness::set (p.lfoRateParam, 6.66f);
         p.lfoKbResetParam->setValueNotifyingHost (1.0f);
         p.tune = 0.37f;
         p.unisonVoicesNum = 3;

@@ -13,8 +13,6 @@ namespace
 {
     constexpr double rate = 48000.0;
 
-    double noteHz (double note) { return 440.0 * std::pow (2.0, (note - 69.0) / 12.0); }
-
     /** The lowest clear spectral peak: the heard pitch of a harmonic note, whatever the formants do to the partials. */
     double lowestPeak (const std::vector<double>& power, double binHz, double floorDb = -50.0)
     {
@@ -334,7 +332,7 @@ TEST (Render, AttackIsLinearReleaseFollowsItsCurveThenExactSilence)
     };
     const double sustain = AudioMeasure::rms (x, (size_t) (0.45 * rate), (size_t) (0.6 * rate));
     const double e = std::exp (-4.0);
-    auto releaseCurve = [e] (double x) { return (std::exp ((1.0 - x) * -4.0) - e) / (1.0 - e); };
+    auto releaseCurve = [e] (double progress) { return (std::exp ((1.0 - progress) * -4.0) - e) / (1.0 - e); };
 
     // The filters and the oversampler delay the envelope by a few ms: find it where the attack is halfway.
     double delay = 0.0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FormantTableGuard.h"
+#include "RenderHarness.h"
 #include "engine/PluginProcessor.h"
 
 namespace
@@ -36,7 +37,7 @@ namespace
     // Every saved value moved off its default, with floats that need all their digits.
     void setEverything (Torvin_HalcyraAudioProcessor& p)
     {
-        auto set = [] (juce::RangedAudioParameter* param, float v) { param->setValueNotifyingHost (param->convertTo0to1 (v)); };
+        const auto set = RenderHarness::set;
         set (p.attackParam, 37.0f);
         set (p.releaseParam, 2345.0f);
         set (p.oscVolParam, 640.0f);
@@ -372,9 +373,9 @@ TEST (SavedState, IndexValuesComeBackInsideTheirTables)
         Torvin_HalcyraAudioProcessor p;
         restore (p, blockWith ({ { c.name, c.value } }));
         const juce::String name (c.name);
-        if (name == "unisonVoicesNum") EXPECT_EQ (p.unisonVoicesNum.load(), c.expectedInt);
-        if (name == "voiceType")       EXPECT_EQ (p.voiceType.load(), c.expectedInt);
-        if (name == "vowelOrder0")     EXPECT_EQ (p.vowelOrder[0].load(), c.expectedInt);
+        if (name == "unisonVoicesNum") { EXPECT_EQ (p.unisonVoicesNum.load(), c.expectedInt); }
+        if (name == "voiceType")       { EXPECT_EQ (p.voiceType.load(), c.expectedInt); }
+        if (name == "vowelOrder0")     { EXPECT_EQ (p.vowelOrder[0].load(), c.expectedInt); }
         if (name == "lfoPhase")
         {
             EXPECT_EQ (p.lfoPhase.load(), c.expectedPhase);
