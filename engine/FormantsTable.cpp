@@ -1,5 +1,6 @@
 #include "FormantsTable.h"
 
+#include <cmath>
 #include <utility>
 
 using namespace FormantsTableLayout;
@@ -85,6 +86,15 @@ void copyFormantsTable (float* dest) noexcept
         dest[i] = formantsTable.get (i);
 }
 
+float boundedFormantValue (float value, int parameter) noexcept
+{
+    const float lower[3] = { 20.0f, 0.0f, 1.0f };
+    const float upper[3] = { 20000.0f, 1.0f, 50.0f };
+    if (! std::isfinite (value))
+        value = 0.0f;
+    return clampToLimits (value, lower[parameter], upper[parameter]);
+}
+
 void interpolateFormants (int voiceType, int vowelPosition, const int* vowelOrder, Formant* result) noexcept
 {
     const int t = voiceType < 0 ? 0 : (voiceType > 4 ? 4 : voiceType);
@@ -128,11 +138,16 @@ void applyFormantEdit (int voiceType, int vowelId, int formantIndex,
     const float newValues[3] = { newFrequency, newGain, newQ };
     for (int p = 0; p < 3; ++p)
     {
+        // A value that is not a number (a typed "nan") would silence the instrument for good.
+        if (! std::isfinite (newValues[p]))
+            continue;
         formantsTable.set (edited + p, newValues[p]);
         formantsTableShadow.set (edited + p, newValues[p]);
     }
 
-    const float ratios[3] = { frequencyRatio, gainRatio, qRatio };
+    // A ratio taken against a zero entry is infinite; it scales nothing rather than poisoning the shadow.
+    auto usable = [] (float ratio) { return std::isfinite (ratio) ? ratio : 1.0f; };
+    const float ratios[3] = { usable (frequencyRatio), usable (gainRatio), usable (qRatio) };
     const float lower[3]  = { 20.0f, 0.0001f, 1.0f };
     const float upper[3]  = { 20000.0f, 1.0f, 50.0f };
 

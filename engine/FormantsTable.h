@@ -47,12 +47,17 @@ extern std::atomic<int> globalPitchBendRange;
 /** Copies the 375 live values (not the shadow) into dest, in table order. */
 void copyFormantsTable (float* dest) noexcept;
 
+/** A stored value brought inside the limits the formant editor allows (parameter 0 frequency,
+    1 gain, 2 Q; a gain may be 0, a silent formant as in the factory table). Not-a-number reads as 0. */
+float boundedFormantValue (float value, int parameter) noexcept;
+
 /** Fills result[0..4] with F1..F5 for a voice type at a vowel position (0..800).
     vowelOrder holds the vowel id (0..4) at each of the five positions. */
 void interpolateFormants (int voiceType, int vowelPosition, const int* vowelOrder, Formant* result) noexcept;
 
 /** Writes one entry absolutely (both tables) and scales the related entries
-    chosen by the two flags by the given ratios; only scaled entries are clamped. */
+    chosen by the two flags by the given ratios; only scaled entries are clamped. Values and
+    ratios that are not finite change nothing. */
 void applyFormantEdit (int voiceType, int vowelId, int formantIndex,
                        float newFrequency, float newGain, float newQ,
                        float frequencyRatio, float gainRatio, float qRatio,

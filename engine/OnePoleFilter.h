@@ -33,6 +33,8 @@ struct OnePoleFilter
         return state;
     }
 
+    void reset() noexcept { state = 0.0f; }
+
     float processHighPass (float x) noexcept
     {
         return x - processLowPass (x);

@@ -14,6 +14,11 @@ void Torvin_HalcyraAudioProcessor::prepareToPlay (double sampleRate, int maximum
 
     fillLfoSineTable();
 
+    for (auto* bank : { &highCutLeft, &highCutRight, &lowCutLeft, &lowCutRight })
+        for (auto& filter : *bank)
+            if (! std::isfinite (filter.state))
+                filter.reset(); // the states run on across restarts, but a NaN would never leave
+
     for (auto* bank : { &highCutLeft, &highCutRight })
         for (auto& filter : *bank)
         {

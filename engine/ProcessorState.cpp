@@ -23,6 +23,81 @@ namespace
             wrapped += 2048.0f;
         return wrapped < 2048.0f ? wrapped : 0.0f; // fmod of a tiny negative can round up to 2048
     }
+
+    // Strict UTF-8 up to the first zero byte (where the text ends for JUCE's string).
+    bool isValidUtf8 (const juce::uint8* text, int numBytes) noexcept
+    {
+        for (int i = 0; i < numBytes && text[i] != 0;)
+        {
+            const auto lead = text[i];
+            int extra = 0;
+            juce::uint8 lo = 0x80, hi = 0xbf; // allowed range of the first continuation byte
+
+            if (lead < 0x80)                      extra = 0;
+            else if (lead >= 0xc2 && lead <= 0xdf) extra = 1;
+            else if (lead == 0xe0)                 { extra = 2; lo = 0xa0; }   // no overlong forms
+            else if (lead == 0xed)                 { extra = 2; hi = 0x9f; }   // no surrogates
+            else if (lead >= 0xe1 && lead <= 0xef) extra = 2;
+            else if (lead == 0xf0)                 { extra = 3; lo = 0x90; }
+            else if (lead >= 0xf1 && lead <= 0xf3) extra = 3;
+            else if (lead == 0xf4)                 { extra = 3; hi = 0x8f; }   // nothing above U+10FFFF
+            else                                   return false;
+
+            if (extra > numBytes - i - 1)
+                return false;
+
+            for (int k = 1; k <= extra; ++k)
+            {
+                const auto c = text[i + k];
+                if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xbf))
+                    return false;
+            }
+            i += extra + 1;
+        }
+        return true;
+    }
+
+    // JUCE 7's XML reader can loop forever on text that is not valid UTF-8, so such a block
+    // must be refused before it gets there. Blocks the reader rejects anyway pass through.
+    bool xmlTextIsValidUtf8 (const void* data, int sizeInBytes) noexcept
+    {
+        if (data == nullptr || sizeInBytes <= 8)
+            return true;
+
+        const auto* bytes = static_cast<const juce::uint8*> (data);
+        const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+        return length <= 0 || isValidUtf8 (bytes + 8, juce::jmin (sizeInBytes - 8, length));
+    }
+
+    // Texts that are not numbers read as 0, and so do numbers a float cannot hold
+    // ("nan", "inf", "1e39"): one such value would make every later sample NaN.
+    double readNumber (const juce::var& v)
+    {
+        const auto d = (double) v;
+        return std::isfinite (d) && std::abs (d) <= (double) std::numeric_limits<float>::max() ? d : 0.0;
+    }
+
+    float readFloat (const juce::var& v)
+    {
+        return (float) readNumber (v);
+    }
+
+    int truncateToInt (double d)
+    {
+        constexpr auto lo = (double) std::numeric_limits<int>::min(), hi = (double) std::numeric_limits<int>::max();
+        return (int) juce::jlimit (lo, hi, std::trunc (d));
+    }
+
+    // As JUCE reads an int, but saturating where its digit loop would overflow.
+    int readInt (const juce::var& v)
+    {
+        return truncateToInt (readNumber (v));
+    }
+
+    bool readBool (const juce::var& v)
+    {
+        return readInt (v) != 0 || v.toString().trim().equalsIgnoreCase ("true");
+    }
 }
 
 void Torvin_HalcyraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -91,6 +166,9 @@ void Torvin_HalcyraAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
 void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! xmlTextIsValidUtf8 (data, sizeInBytes))
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
         return;
@@ -105,29 +183,31 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
     auto restoreParam = [&] (const char* name, juce::RangedAudioParameter* param)
     {
         if (has (name))
-            param->setValueNotifyingHost (param->convertTo0to1 ((float) (double) get (name)));
+            param->setValueNotifyingHost (param->convertTo0to1 (readFloat (get (name))));
     };
-    auto restoreFloat = [&] (const char* name, std::atomic<float>& member)
+    // Settings the audio path computes with are kept inside the ranges their controls offer,
+    // so no stored value, however wild, can drive the output to infinity.
+    auto restoreFloat = [&] (const char* name, std::atomic<float>& member,
+                             float lo = std::numeric_limits<float>::lowest(), float hi = std::numeric_limits<float>::max())
     {
         if (has (name))
-            member.store ((float) (double) get (name));
+            member.store (juce::jlimit (lo, hi, readFloat (get (name))));
     };
-    // Values that index tables pass their table's bounds; the others are stored as read.
     auto restoreInt = [&] (const char* name, std::atomic<int>& member,
                            int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max())
     {
         if (has (name))
-            member.store (juce::jlimit (lo, hi, (int) get (name)));
+            member.store (juce::jlimit (lo, hi, readInt (get (name))));
     };
     auto restoreTruncated = [&] (const char* name, std::atomic<int>& member)
     {
         if (has (name))
-            member.store ((int) (float) (double) get (name));
+            member.store (truncateToInt ((double) readFloat (get (name))));
     };
     auto restoreBool = [&] (const char* name, std::atomic<bool>& member)
     {
         if (has (name))
-            member.store ((bool) get (name));
+            member.store (readBool (get (name)));
     };
 
     // "stateVersion" is written for future readers; this one needs nothing from it.
@@ -140,25 +220,25 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
     restoreParam ("overallVolumeGain", overallVolParam);
     restoreParam ("airVolumeGain", airParam);
     if (has ("vowelPosition"))
-        vowelPosParam->setValueNotifyingHost ((float) (double) get ("vowelPosition") / 800.0f);
+        vowelPosParam->setValueNotifyingHost (readFloat (get ("vowelPosition")) / 800.0f);
     restoreParam ("formantStretch", formantStretchParam);
     restoreParam ("lfoAmountKnob", lfoAmountParam);
     restoreParam ("lfoRate", lfoRateParam);
     restoreParam ("detuneAmount", detuneParam);
-    restoreFloat ("tune", tune);
+    restoreFloat ("tune", tune, -1.0f, 1.0f);
     restoreParam ("spreadAmount", spreadParam);
     restoreInt ("unisonVoicesNum", unisonVoicesNum, 1, 9);
     restoreParam ("glideTimeMs", glideParam);
     restoreBool ("isGlideLegato", isGlideLegato);
-    restoreFloat ("velocitySensitivityAmount", velocitySensitivityAmount);
-    restoreFloat ("mwVowelAmt", mwVowelAmt);
-    restoreFloat ("mwLfoAmt", mwLfoAmt);
-    restoreFloat ("atVowelAmt", atVowelAmt);
-    restoreFloat ("atLfoAmt", atLfoAmt);
-    restoreInt ("pbRange", pbRange);
+    restoreFloat ("velocitySensitivityAmount", velocitySensitivityAmount, 0.0f, 1.0f);
+    restoreFloat ("mwVowelAmt", mwVowelAmt, -1.0f, 1.0f);
+    restoreFloat ("mwLfoAmt", mwLfoAmt, -1.0f, 1.0f);
+    restoreFloat ("atVowelAmt", atVowelAmt, -1.0f, 1.0f);
+    restoreFloat ("atLfoAmt", atLfoAmt, -1.0f, 1.0f);
+    restoreInt ("pbRange", pbRange, 0, 12);
     if (has ("pbRange"))
         applyPitchBendRange();
-    restoreInt ("pbFormantRange", pbFormantRange);
+    restoreInt ("pbFormantRange", pbFormantRange, 0, 24);
     if (has ("lastSavedPresetName"))
         lastSavedPresetName = get ("lastSavedPresetName").toString();
     restoreTruncated ("modSourceSelection", modSourceSelection);
@@ -167,25 +247,25 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
     restoreTruncated ("velDestSelection", velDestSelection);
     restoreTruncated ("PbDestSelection", PbDestSelection);
     if (has ("lfoPhase"))
-        lfoPhase.store (wrapLfoPhase ((float) (double) get ("lfoPhase")));
+        lfoPhase.store (wrapLfoPhase (readFloat (get ("lfoPhase"))));
     restoreFloat ("lfoEnvDelayTimeMs", lfoEnvDelayTimeMs);
     restoreFloat ("lfoEnvAttackTimeMs", lfoEnvAttackTimeMs);
     restoreFloat ("lfoEnvReleaseTimeMs", lfoEnvReleaseTimeMs);
     if (has ("isLfoKbReset"))
-        lfoKbResetParam->setValueNotifyingHost ((bool) get ("isLfoKbReset") ? 1.0f : 0.0f);
+        lfoKbResetParam->setValueNotifyingHost (readBool (get ("isLfoKbReset")) ? 1.0f : 0.0f);
     restoreBool ("isLfoEnv", isLfoEnv);
     restoreBool ("isLfoPitch", isLfoPitch);
     restoreBool ("isLfoVowel", isLfoVowel);
     restoreBool ("isLfoFormant", isLfoFormant);
-    restoreInt ("formantAmountMultiplier", formantAmountMultiplier);
-    restoreInt ("vowelAmountMultuplier", vowelAmountMultuplier);
+    restoreInt ("formantAmountMultiplier", formantAmountMultiplier, 1, 4);
+    restoreInt ("vowelAmountMultuplier", vowelAmountMultuplier, 1, 4);
     restoreInt ("voiceType", voiceType, 0, 4);
 
     if (has ("vowelOrder0"))
         for (int i = 0; i < 5; ++i)
         {
             const auto name = "vowelOrder" + juce::String (i);
-            vowelOrder[(size_t) i].store (state.hasProperty (name) ? juce::jlimit (0, 4, (int) state.getProperty (name)) : 0);
+            vowelOrder[(size_t) i].store (state.hasProperty (name) ? juce::jlimit (0, 4, readInt (state.getProperty (name))) : 0);
         }
 
     if (has ("t0_v0_f0_freq"))
@@ -196,7 +276,7 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
         {
             const auto name = formantAttributeName (i);
             if (state.hasProperty (name))
-                table[i] = (float) (double) state.getProperty (name);
+                table[i] = boundedFormantValue (readFloat (state.getProperty (name)), i % 3);
         }
         for (int i = 0; i < FormantsTableLayout::numValues; ++i)
         {
