@@ -113,7 +113,7 @@ void Torvin_HalcyraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     if (numSamples == 0 || preparedBlockSize == 0 || buffer.getNumChannels() == 0)
         return;
 
-    // A mono output gets the left result; the right side still runs so both stay in step.
+    // A mono output gets the mid of the two sides, so voices panned right are heard as well.
     const bool stereoOut = buffer.getNumChannels() >= 2;
     float* out0 = buffer.getWritePointer (0);
     float* out1 = stereoOut ? buffer.getWritePointer (1) : nullptr;
@@ -141,8 +141,15 @@ void Torvin_HalcyraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
         auto downBlock = down.getSubBlock (0, (size_t) n);
         oversampler->processSamplesDown (downBlock);
 
-        renderPostChain (hostRateScratch.getWritePointer (0), hostRateScratch.getWritePointer (1),
-                         out0 + start, stereoOut ? out1 + start : nullptr, n);
+        // Without a second host channel the right side is written over its own input (each
+        // sample is read before it is written), then mixed in.
+        float* right = hostRateScratch.getWritePointer (1);
+        renderPostChain (hostRateScratch.getWritePointer (0), right,
+                         out0 + start, stereoOut ? out1 + start : right, n);
+
+        if (! stereoOut)
+            for (int j = 0; j < n; ++j)
+                out0[start + j] = (out0[start + j] + right[j]) * 0.5f;
     }
 }
 
@@ -317,7 +324,6 @@ void Torvin_HalcyraAudioProcessor::renderPostChain (float* left, float* right, f
 
         const float volume = overallVolParam->get() / 1000.0f;
         out0[j] = volume * yL;
-        if (out1 != nullptr)
-            out1[j] = volume * yR;
+        out1[j] = volume * yR;
     }
 }

@@ -447,22 +447,42 @@ TEST (SoftClip, LoudUnisonLightsTheClipFlag)
     EXPECT_FALSE (p.clipIndicator.load());
 }
 
-TEST (Render, MonoOutputIsTheLeftChannel)
+TEST (Render, MonoOutputIsTheMidOfBothSides)
 {
+    // Spread 100 with every voice panned hard right: a left-only mono output would be all but silent.
     auto play = [] (int channels)
     {
         RenderHarness h (rate, 256, channels);
-        EXPECT_EQ (h.p().getTotalNumOutputChannels(), channels);
-        RenderHarness::set (h.p().attackParam, 10.0f);
+        auto& p = h.p();
+        EXPECT_EQ (p.getTotalNumOutputChannels(), channels);
+        RenderHarness::set (p.attackParam, 10.0f);
+        RenderHarness::set (p.spreadParam, 100.0f);
         h.noteOn (57);
         h.noteOn (64);
+
+        // Start the notes in a block of no samples, then put their random pans hard right.
+        juce::AudioBuffer<float> empty (channels, 0);
+        p.processBlock (empty, h.midi);
+        h.midi.clear();
+        for (auto& voice : p.voices)
+        {
+            voice.panPosition = 1.0f;
+            voice.cachedSpread = -1.0f;
+            voice.updatePanGains();
+        }
         h.renderSeconds (0.2);
-        return h.left;
+        return std::make_pair (h.left, h.right);
     };
 
-    const auto mono = play (1);
-    EXPECT_EQ (mono, play (2));
-    EXPECT_GT (AudioMeasure::rms (mono, 0, mono.size()), 0.01);
+    const auto mono = play (1).first;
+    const auto [left, right] = play (2);
+    ASSERT_EQ (mono.size(), left.size());
+    for (size_t i = 0; i < mono.size(); ++i)
+        ASSERT_EQ (mono[i], (left[i] + right[i]) * 0.5f) << i;
+
+    const auto n = mono.size();
+    EXPECT_LT (AudioMeasure::rms (left, 0, n), 0.001 * AudioMeasure::rms (right, 0, n));
+    EXPECT_GT (AudioMeasure::rms (mono, 0, n), 0.4 * AudioMeasure::rms (right, 0, n));
 }
 
 TEST (Render, TwoInstancesOnTwoThreadsRenderAsIfAlone)
