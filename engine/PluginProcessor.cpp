@@ -103,11 +103,16 @@ void Torvin_HalcyraAudioProcessor::requestReset (std::uint32_t request)
 
 void Torvin_HalcyraAudioProcessor::applyResetRequests (std::uint32_t requests) noexcept
 {
-    // Fixed order: a release before a restart leaves the envelopes restarted.
-    if (requests & ResetHandover::releaseAllVoices)   doReleaseAllVoices();
-    if (requests & ResetHandover::clearNoteStack)     doClearNoteStack();
-    if (requests & ResetHandover::restartLfoEnvelope) doRestartLfoEnvelopes();
-    if (requests & ResetHandover::snapMainSmoothers)  doSnapMainSmoothers();
+    ResetHandover::forEachInOrder (requests, [this] (ResetHandover::Request request)
+    {
+        switch (request)
+        {
+            case ResetHandover::releaseAllVoices:   doReleaseAllVoices();    break;
+            case ResetHandover::clearNoteStack:     doClearNoteStack();      break;
+            case ResetHandover::restartLfoEnvelope: doRestartLfoEnvelopes(); break;
+            case ResetHandover::snapMainSmoothers:  doSnapMainSmoothers();   break;
+        }
+    });
 }
 
 void Torvin_HalcyraAudioProcessor::doReleaseAllVoices() noexcept

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "engine/PluginProcessor.h"
 
@@ -70,4 +71,43 @@ TEST (ResetHandover, ProcessorSurvivesResetsFromOtherThreadsWhileRendering)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 128; ++i)
             ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+}
+
+TEST (ResetHandover, RequestsMadeWithinOneBlockApplyInTheOrderMade)
+{
+    enum Op { restart, release };
+    struct Case { std::vector<Op> ops; int expectedStage; };
+    // Delay and attack of 0: a restarted envelope is at once in sustain; a released one fades.
+    const Case cases[] = {
+        { { restart, release }, LfoEnvelope::release },
+        { { release, restart }, LfoEnvelope::sustain },
+        { { restart, release, restart }, LfoEnvelope::sustain },
+        { { release, restart, release }, LfoEnvelope::release },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "case " << (&c - cases));
+        Torvin_HalcyraAudioProcessor p;
+        p.isLfoEnv = true;
+        p.lfoEnvDelayTimeMs = 0.0f;
+        p.lfoEnvAttackTimeMs = 0.0f;
+        p.prepareToPlay (48000.0, 256);
+
+        juce::AudioBuffer<float> buffer (2, 256), empty (2, 0);
+        juce::MidiBuffer midi, none;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+        p.processBlock (buffer, midi);
+        p.restartLfoEnvelopes();
+        p.processBlock (buffer, none);
+        ASSERT_EQ (p.globalLfoEnvelope.stage, LfoEnvelope::sustain);
+
+        for (auto op : c.ops)
+            op == restart ? p.restartLfoEnvelopes() : p.releaseAllVoices();
+        p.processBlock (empty, none);   // applies the requests, renders nothing
+
+        EXPECT_EQ (p.globalLfoEnvelope.stage, c.expectedStage);
+        EXPECT_EQ (p.voices[0].lfoEnvelope.stage, c.expectedStage);
+        EXPECT_TRUE (p.voices[0].isReleasing());   // restarting envelopes never revives a released voice
+    }
 }
