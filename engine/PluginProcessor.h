@@ -197,6 +197,7 @@ private:
     float glideLengthInSamples() const noexcept;
     bool everyVoiceIdleOrReleasing() const noexcept;
     int newestHeldNote() const noexcept;
+    void renumberHeldNotes() noexcept;
 
     // Rendering (ProcessorRender.cpp).
     void renderVoices (juce::dsp::AudioBlock<float>& oversampled, bool monoMode) noexcept;

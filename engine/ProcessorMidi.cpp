@@ -1,12 +1,20 @@
 #include "PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
     float noteFrequency (int note) noexcept
     {
         return (float) (440.0 * std::pow (2.0, (double) (note - 69) / 12.0));
+    }
+
+    // The process-wide note-on counter wraps; voices that sound together were started
+    // far less than 2^31 notes apart, so the signed distance tells which came first.
+    bool startedBefore (int serialA, int serialB) noexcept
+    {
+        return (int) ((unsigned int) serialA - (unsigned int) serialB) < 0;
     }
 }
 
@@ -61,9 +69,9 @@ void Torvin_HalcyraAudioProcessor::startVoice (SynthVoice& voice, int note, floa
 {
     voice.randomisePan();
     voice.setBaseFrequency (frequency);
-    voice.setDetuneOffset (detuneOffsets[(size_t) (detuneOffsetCounter % 4)]);
-    // Runs on forever; wrapping at a multiple of 4 keeps the sequence unbroken.
-    detuneOffsetCounter = (detuneOffsetCounter + 1) & 0x7fffffff;
+    voice.setDetuneOffset (detuneOffsets[(size_t) (detuneOffsetCounter & 3)]);
+    // Runs on forever; wrapping at 2^31, a multiple of 4, keeps the sequence unbroken.
+    detuneOffsetCounter = (int) (((unsigned int) detuneOffsetCounter + 1u) & 0x7fffffffu);
     voice.startNote (note, velocity, legato);
 }
 
@@ -96,6 +104,23 @@ int Torvin_HalcyraAudioProcessor::newestHeldNote() const noexcept
             order = slot.order;
         }
     return note;
+}
+
+void Torvin_HalcyraAudioProcessor::renumberHeldNotes() noexcept
+{
+    // The push stamps ran out: number the held notes 1, 2, ... in their order, oldest first.
+    int next = 0;
+    for (;;)
+    {
+        HeldNote* oldest = nullptr;
+        for (auto& slot : heldNotes)
+            if (slot.note != -1 && slot.order > next && (oldest == nullptr || slot.order < oldest->order))
+                oldest = &slot;
+        if (oldest == nullptr)
+            break;
+        oldest->order = ++next;
+    }
+    heldNoteCounter = next;
 }
 
 void Torvin_HalcyraAudioProcessor::restartStackedVoices (int note, float velocity, float glideSteps, int numStackedVoices) noexcept
@@ -133,7 +158,7 @@ void Torvin_HalcyraAudioProcessor::handleNoteOn (int note, float velocity, int n
             }
 
             if (voice.isReleasing()
-                && (oldestReleasing == nullptr || voice.getNoteOnSerial() < oldestReleasing->getNoteOnSerial()))
+                && (oldestReleasing == nullptr || startedBefore (voice.getNoteOnSerial(), oldestReleasing->getNoteOnSerial())))
                 oldestReleasing = &voice;
         }
 
@@ -157,6 +182,9 @@ void Torvin_HalcyraAudioProcessor::handleNoteOn (int note, float velocity, int n
 
     if (isGlideLegato.load() && allVoicesFree)
         glideSteps = 0.0f; // a note that begins a phrase does not glide
+
+    if (heldNoteCounter == std::numeric_limits<int>::max())
+        renumberHeldNotes();
 
     for (auto& slot : heldNotes)
         if (slot.note == -1)

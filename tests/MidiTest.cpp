@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 
 namespace
@@ -110,6 +112,55 @@ TEST (VoiceAllocation, PolyAndMonoStacks)
 
     for (const auto& c : cases)
         runCase (c);
+}
+
+TEST (VoiceAllocation, CountersAtTheirWrap)
+{
+    constexpr int top = std::numeric_limits<int>::max();
+    struct Case
+    {
+        const char* name;
+        int unisonVoices;
+        std::function<void (Torvin_HalcyraAudioProcessor&)> nearTheWrap;
+        const char* script;
+        const char* expectedVoices;
+    };
+
+    const Case cases[] = {
+        // Voices 0-2 get the last serials before the wrap, voices 3-7 the first ones after it.
+        { "poly: the earliest started voice is stolen across the serial wrap", 9,
+          [] (auto&) { noteOnCounter = top - 3; },
+          "+60 +61 +62 +63 +64 +65 +66 +67 | -60 -61 -62 -63 -64 -65 -66 -67 | +70",
+          "70H 61R 62R 63R 64R 65R 66R 67R" },
+        { "mono: the newest held note is found across the push-stamp limit", 1,
+          [] (auto& p) { p.heldNoteCounter = top - 1; },
+          "+60 | +62 | +64 | -64", "62H . . . . . . ." },
+        { "mono: an older held note after renumbering", 1,
+          [] (auto& p) { p.heldNoteCounter = top - 1; },
+          "+60 | +62 | +64 | -64 | -62", "60H . . . . . . ." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        RenderHarness h (48000.0, 32);
+        h.p().unisonVoicesNum = c.unisonVoices;
+        RenderHarness::set (h.p().attackParam, 0.0f);
+        RenderHarness::set (h.p().releaseParam, 1000.0f);
+        c.nearTheWrap (h.p());
+        play (h, c.script);
+        EXPECT_EQ (describeVoices (h.p()), c.expectedVoices);
+    }
+
+    // The detune offsets run on through the counter's wrap in their order of four.
+    RenderHarness h;
+    auto& p = h.p();
+    p.detuneOffsetCounter = top - 2;       // its offset is entry 1 of the four
+    play (h, "+60 +61 +62 +63 +64 +65");
+    const float expected[] = { 0.5f, -1.0f, 1.0f, -0.5f, 0.5f, -1.0f };
+    for (size_t k = 0; k < 6; ++k)
+        EXPECT_EQ (p.voices[k].detuneOffset, expected[k]) << k;
+    EXPECT_EQ (p.detuneOffsetCounter, 3);
 }
 
 TEST (VoiceAllocation, MonoReturnUsesTheLastVelocityAndGlides)
