@@ -6,6 +6,7 @@
 #include <set>
 
 #include "HostTool.h"
+#include "tools/host/OutputSummary.h"
 #include "RenderHarness.h"
 #include "engine/PluginProcessor.h"
 
@@ -77,7 +78,7 @@ TEST (HostEndToEnd, StateRestoredIntoAFreshInstanceComesBackExactly)
 
         float saved[FormantsTableLayout::numValues];
         copyFormantsTable (saved);
-        formantsTable.set (100, 1234.5678f);
+        formantsTable.set (99, 1234.5678f);   // a frequency, inside the table's limits
         p.getStateInformation (state);
         for (int i = 0; i < FormantsTableLayout::numValues; ++i)
             formantsTable.set (i, saved[i]);
@@ -104,11 +105,14 @@ TEST (HostEndToEnd, CorruptStatesChangeNothingAndNeverCrash)
 
     juce::MemoryBlock wrongMagic (fresh);
     wrongMagic[0] = 'X';
+    juce::MemoryBlock notUtf8;   // once hung the instance for good inside JUCE's XML reader
+    ASSERT_TRUE (juce::File (HALCYRA_SOURCE_DIR "/tests/fixtures/corrupt-utf8-state.halcyra").loadFileAsData (notUtf8));
     const juce::MemoryBlock cases[] = {
         juce::MemoryBlock(),
         juce::MemoryBlock (fresh.getData(), 5),
         juce::MemoryBlock (fresh.getData(), fresh.getSize() / 2),
         wrongMagic,
+        notUtf8,
     };
 
     for (const auto& c : cases)
@@ -161,4 +165,55 @@ TEST (HostEndToEnd, MonoOutputLayoutRendersOneChannel)
     EXPECT_GT (audio.getRMSLevel (0, 0, audio.getNumSamples()), 0.01f);
     for (int i = 0; i < audio.getNumSamples(); ++i)
         ASSERT_TRUE (std::isfinite (audio.getSample (0, i)));
+}
+
+TEST (HostEndToEnd, RenderSetsParametersByIdOrNameInAnyCase)
+{
+    struct Case { juce::StringArray args; int expectedExit; const char* expectedText; };
+    const Case cases[] = {
+        { { "--set", "attack=50" }, 0, "peak" },
+        { { "--set", "ATTACK=50", "--set", "Overall Vol=500" }, 0, "peak" },
+        { { "--set", "nosuch=1" }, 1, "unknown parameter: nosuch" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        juce::TemporaryFile wavFile (".wav");
+        juce::StringArray args { "--out", wavFile.getFile().getFullPathName(), "--seconds", "0.2" };
+        args.addArray (c.args);
+        int exitCode = 0;
+        const auto log = HostTool::run ("render", args, exitCode);
+        EXPECT_EQ (exitCode, c.expectedExit) << log;
+        EXPECT_TRUE (log.contains (c.expectedText)) << log;
+    }
+}
+
+TEST (HostEndToEnd, RenderCountsSamplesThatAreNotFinite)
+{
+    juce::AudioBuffer<float> audio (2, 4);
+    audio.clear();
+    audio.setSample (0, 1, -0.7f);
+    audio.setSample (1, 0, std::numeric_limits<float>::quiet_NaN());
+    audio.setSample (1, 2, -std::numeric_limits<float>::infinity());
+    const auto summary = OutputSummary::of (audio);
+    EXPECT_EQ (summary.nonFinite, 2);
+    EXPECT_EQ (summary.peak, 0.7f);
+
+    // A state full of "nan" through the real host: the instance sings, finite, and the tool says so.
+    juce::MemoryBlock state;
+    {
+        juce::XmlElement xml ("TorvinHalcyraState");
+        for (auto* name : { "attackTimeMs", "velocitySensitivityAmount", "tune", "lowCutHz", "t0_v0_f0_freq" })
+            xml.setAttribute (name, "nan");
+        juce::AudioProcessor::copyXmlToBinary (xml, state);
+    }
+    juce::TemporaryFile in, wavFile (".wav");
+    ASSERT_TRUE (in.getFile().replaceWithData (state.getData(), state.getSize()));
+    int exitCode = 0;
+    const auto log = HostTool::run ("render", { "--raw-state", in.getFile().getFullPathName(),
+                                                "--out", wavFile.getFile().getFullPathName(), "--seconds", "1" }, exitCode);
+    EXPECT_EQ (exitCode, 0) << log;
+    EXPECT_FALSE (log.contains ("non-finite")) << log;
+    EXPECT_FALSE (log.contains ("peak 0\n")) << log;
 }

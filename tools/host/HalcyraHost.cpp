@@ -21,7 +21,7 @@ namespace
             "usage: halcyra_host <command> <bundle.vst3> [options]\n"
             "commands:\n"
             "  info                           print the description and every parameter\n"
-            "  render --out file.wav          render MIDI to a 32-bit float WAV\n"
+            "  render --out file.wav          render MIDI to a 32-bit float WAV; fails if any sample is not finite\n"
             "         [--midi file.mid] [--rate 48000] [--block 512] [--seconds N] [--channels 2]\n"
             "  save-state --out file          save the instance's state after the start options\n"
             "         [--raw]                 write the plug-in's own state block instead of the host's\n"
@@ -29,7 +29,8 @@ namespace
             "start options (every command):\n"
             "  --state file                   restore a state saved by save-state\n"
             "  --raw-state file               restore a plug-in state block (a preset file)\n"
-            "  --set id=text                  set a parameter from its text, e.g. --set attack=50\n";
+            "  --set id=text                  set a parameter (its id or name, any case) from its text,\n"
+            "                                 e.g. --set attack=50\n";
     }
 
     juce::StringPairArray parseOptions (const juce::StringArray& args, int start, juce::StringArray& sets)

@@ -1,4 +1,5 @@
 #include "HostCommands.h"
+#include "OutputSummary.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -96,7 +97,7 @@ namespace
     {
         for (auto* p : instance.getParameters())
             if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
-                if (hosted->getParameterID() == id || p->getName (64) == id)
+                if (hosted->getParameterID().equalsIgnoreCase (id) || p->getName (64).equalsIgnoreCase (id))
                     return p;
         return nullptr;
     }
@@ -289,8 +290,13 @@ int render (juce::AudioPluginInstance& instance, const juce::StringPairArray& op
     stream.release(); // the writer owns it now
     writer->writeFromAudioSampleBuffer (output, 0, output.getNumSamples());
 
-    std::cout << "rendered " << seconds << " s, " << numChannels << " channel(s), peak "
-              << output.getMagnitude (0, output.getNumSamples()) << "\n";
+    const auto summary = OutputSummary::of (output);
+    std::cout << "rendered " << seconds << " s, " << numChannels << " channel(s), peak " << summary.peak << "\n";
+    if (summary.nonFinite > 0)
+    {
+        std::cerr << "the output holds " << summary.nonFinite << " non-finite sample(s)\n";
+        return 1;
+    }
     return 0;
 }
 
