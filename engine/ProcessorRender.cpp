@@ -118,11 +118,17 @@ void Torvin_HalcyraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     float* out0 = buffer.getWritePointer (0);
     float* out1 = stereoOut ? buffer.getWritePointer (1) : nullptr;
 
-    // Everything is streamed sample by sample, so a block longer than prepared renders
-    // in pieces with the same result.
+    // A block longer than prepared renders in pieces with the same result: everything is
+    // streamed sample by sample, and every piece's voices read the depth and bend that the
+    // post chain left at the end of the previous block, as one whole block would.
+    const float blockLfoDepth = lfoDepth, blockModLfoDepth = modLfoDepth, blockPitchBend = smoothedPitchBend;
+
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         const int n = juce::jmin (preparedBlockSize, numSamples - start);
+        lfoDepth = blockLfoDepth;
+        modLfoDepth = blockModLfoDepth;
+        smoothedPitchBend = blockPitchBend;
 
         juce::dsp::AudioBlock<float> oversampled;
         if (oversampledBufferIsStable)

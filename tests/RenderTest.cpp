@@ -539,26 +539,46 @@ TEST (Render, TwoInstancesOnTwoThreadsRenderAsIfAlone)
 
 TEST (Render, BlockLongerThanPreparedRendersTheSameInPieces)
 {
+    // The voices read the vibrato depth and the bend as the previous block left them; a block
+    // split into pieces must not let them see values from inside the block. So the wheel, the
+    // pressure and the bend move here while vibrato, LFO envelope and formant routes run.
     auto play = [] (int preparedSize)
     {
         Torvin_HalcyraAudioProcessor p;
         p.prepareToPlay (rate, preparedSize);
         RenderHarness::set (p.attackParam, 5.0f);
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
-        midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+        RenderHarness::set (p.lfoAmountParam, 30.0f);
+        p.mwLfoAmt = 0.8f;
+        p.atVowelAmt = 0.5f;
+        p.isLfoEnv = true;
+        p.isLfoVowel = true;
+        p.isLfoFormant = true;
+        p.pbFormantRange = 7;
+        p.lfoEnvDelayTimeMs = 0.0f;
+
         std::vector<float> out;
         juce::AudioBuffer<float> buffer (2, 512);
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 12; ++i)
         {
+            juce::MidiBuffer midi;
+            if (i == 0)
+            {
+                midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+                midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);
+            }
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, (i * 37) % 128), 0);
+            midi.addEvent (juce::MidiMessage::channelPressureChange (1, (i * 53) % 128), 0);
+            midi.addEvent (juce::MidiMessage::pitchWheel (1, (i * 3001) % 16384), 0);
             p.processBlock (buffer, midi);
-            midi.clear();
-            out.insert (out.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + 512);
+            for (int ch = 0; ch < 2; ++ch)
+                out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + 512);
         }
         return out;
     };
 
-    EXPECT_EQ (play (100), play (512));
+    const auto whole = play (512);
+    EXPECT_EQ (play (100), whole);
+    EXPECT_EQ (play (1), whole);
 }
 
 TEST (Render, RestoredStateStartsTheMainSmoothersAtItsValues)
