@@ -10,45 +10,16 @@
 #include "editor/lookandfeel/TickMenuLookAndFeel.h"
 
 #include "ImageProbe.h"
+#include "MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace juce
-{
-    // JUCE's own message dispatch, used by its run loop; modal loops are off in this build.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 using namespace ImageProbe;
 
 namespace
 {
-    /** Delivers messages (timers, async notifications) until done() holds or the time is up;
-        the generous limit keeps a busy test machine from failing a check early. */
-    bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 2000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
-
-    /** Delivers whatever messages arrive within the given time. */
-    void pumpMessages (int milliseconds)
-    {
-        pumpMessagesUntil ([] { return false; }, milliseconds);
-    }
-
     /** Counts the repaints a component asks for, without any window or display. */
     struct RepaintCounter : public juce::CachedComponentImage
     {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A small rounded combo box with a thin chevron, for the LFO window's depth boxes. */
+class NoArrowComboBoxLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    NoArrowComboBoxLookAndFeel() = default;
+
+    void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
+                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox& box) override;
+    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoArrowComboBoxLookAndFeel)
+};

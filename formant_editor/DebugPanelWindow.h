@@ -1,0 +1,17 @@
+#pragma once
+
+#include "formant_editor/DebugPanel.h"
+
+/** The "Edit Formants" pop-up, centred on the screen; its close button only hides it. */
+class DebugPanelWindow : public juce::DocumentWindow
+{
+public:
+    DebugPanelWindow (Torvin_HalcyraAudioProcessor& processor, juce::Slider& vowelSlider);
+
+    void closeButtonPressed() override;
+
+    DebugPanel panel;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DebugPanelWindow)
+};

@@ -1,0 +1,59 @@
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "X11WindowProbe.h"
+
+namespace X11WindowProbe
+{
+    void ignoreXErrorsLikeAHost()
+    {
+        juce::XWindowSystem::getInstance(); // loads the X symbols
+        juce::X11Symbols::getInstance()->xSetErrorHandler ([] (::Display*, XErrorEvent*) { return 0; });
+    }
+
+    unsigned long nativeWindowOf (juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+        return peer != nullptr ? (unsigned long) reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()) : 0;
+    }
+
+    unsigned long transientForOf (unsigned long window)
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        ::Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        unsigned long result = 0;
+
+        if (x11->xGetWindowProperty (display, (::Window) window, XA_WM_TRANSIENT_FOR, 0, 1, False, XA_WINDOW,
+                                     &type, &format, &count, &remaining, &data) == Success
+            && data != nullptr)
+        {
+            if (type == XA_WINDOW && format == 32 && count == 1)
+                result = (unsigned long) *reinterpret_cast<::Window*> (data);
+            x11->xFree (data);
+        }
+
+        return result;
+    }
+
+    unsigned long parentOf (unsigned long window)
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (x11->xQueryTree (display, (::Window) window, &root, &parent, &children, &numChildren) == 0)
+            return 0;
+
+        if (children != nullptr)
+            x11->xFree (children);
+
+        return (unsigned long) parent;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Reads X11 window facts back, for checking what our code told the X server.
+    Kept apart so that the X headers' macros stay out of the tests. */
+namespace X11WindowProbe
+{
+    /** The X window id of a component's peer, or 0 when it has none. */
+    unsigned long nativeWindowOf (juce::Component& component);
+
+    /** The window named by the WM_TRANSIENT_FOR property of a window, or 0 when unset. */
+    unsigned long transientForOf (unsigned long window);
+
+    /** Makes X errors non-fatal, as every host does for the plug-ins it shows: JUCE installs
+        its own handler only in standalone apps, and on a display without a window manager
+        it names atoms that don't exist, which Xlib's default handler answers by exiting. */
+    void ignoreXErrorsLikeAHost();
+
+    /** The X parent of a window (the root for a top-level window), or 0. */
+    unsigned long parentOf (unsigned long window);
+}
