@@ -398,7 +398,8 @@ void DebugPanel::resized()
 
     resetVowelButton.setBounds (20, 10, 110, 24);
     vowelOrderBox.setBounds (resetVowelButton.getRight() + 10, 10, 140, 24);
-    exportButton.setBounds (vowelOrderBox.getRight() + 10, 10, 120, 24);
+    // 104 wide rather than 120: just room for its text, stopping short of the "Vowels :" caption.
+    exportButton.setBounds (vowelOrderBox.getRight() + 10, 10, 104, 24);
     voiceTypeLabel.setBounds (w - 205, 10, 93, 24);
     voiceTypeBox.setBounds (w - 110, 10, 90, 24);
 

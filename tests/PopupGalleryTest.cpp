@@ -1,0 +1,59 @@
+#include "DefaultLookScope.h"
+#include "RenderHarness.h"
+
+#include "editor/LFOSettingsWindow.h"
+#include "formant_editor/DebugPanel.h"
+
+#include <gtest/gtest.h>
+
+/** Not a check: writes pictures of the LFO settings and "Edit Formants" contents in their
+    main states for a person to look at, when HALCYRA_SNAPSHOT_DIR names a folder. */
+TEST (PopupGallery, WritesSnapshotsWhenAsked)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("HALCYRA_SNAPSHOT_DIR", {});
+
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HALCYRA_SNAPSHOT_DIR to write the gallery";
+
+    const juce::File dir (folder);
+    dir.createDirectory();
+
+    auto save = [&] (juce::Component& c, const juce::String& name)
+    {
+        const auto file = dir.getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds(), true, 2.0f), out);
+    };
+
+    const DefaultLookScope look;
+    RenderHarness h;
+    auto& p = h.p();
+
+    {
+        LFOSettings lfo (p);
+        save (lfo, "lfo_defaults@2x.png");
+
+        p.isLfoEnv = true;
+        p.isLfoVowel = true;
+        p.isLfoFormant = true;
+        p.vowelAmountMultuplier = 3;
+        p.formantAmountMultiplier = 4;
+        p.lfoPhase = 1024.0f;
+        p.lfoEnvReleaseTimeMs = 5000.0f;
+        RenderHarness::set (p.lfoKbResetParam, 1.0f);
+        RenderHarness::set (p.lfoAmountParam, -40.0f);
+        lfo.syncFromProcessor();
+        save (lfo, "lfo_all_on_negative@2x.png");
+    }
+
+    juce::Slider vowelSlider;
+    vowelSlider.setRange (0.0, 800.0, 1.0);
+    vowelSlider.setValue (400.0);
+    DebugPanel panel (p, vowelSlider);
+    save (panel, "formants@2x.png");
+
+    panel.applyToAllVowelsToggle.setToggleState (true, juce::sendNotificationSync);
+    panel.applyToAllFormantsToggle.setToggleState (true, juce::sendNotificationSync);
+    save (panel, "formants_apply_all@2x.png");
+}
