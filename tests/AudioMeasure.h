@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -71,6 +72,34 @@ namespace AudioMeasure
         const double denom = a - 2.0 * b + c;
         const double shift = denom != 0.0 ? 0.5 * (a - c) / denom : 0.0;
         return (best + shift) * binHz;
+    }
+
+    /** The lowest clear spectral peak: the heard pitch of a harmonic note, whatever the formants do to the partials. */
+    inline double lowestPeak (const std::vector<double>& power, double binHz, double floorDb = -50.0)
+    {
+        const double top = *std::max_element (power.begin(), power.end());
+        const double floor = top * std::pow (10.0, floorDb / 10.0);
+        const int reach = 8;
+        for (int i = (int) (40.0 / binHz); i + reach < (int) power.size(); ++i)
+        {
+            if (power[(size_t) i] < floor)
+                continue;
+            bool isMax = true;
+            for (int j = i - reach; j <= i + reach && isMax; ++j)
+                isMax = j == i || power[(size_t) j] < power[(size_t) i];
+            if (isMax)
+            {
+                const double a = std::log (power[(size_t) i - 1]), b = std::log (power[(size_t) i]), c = std::log (power[(size_t) i + 1]);
+                return (i + 0.5 * (a - c) / (a - 2.0 * b + c)) * binHz;
+            }
+        }
+        return 0.0;
+    }
+
+    /** The heard pitch of a harmonic signal, from a spectrum with frames of 2^order samples. */
+    inline double pitchOf (const std::vector<float>& x, double rate, int order)
+    {
+        return lowestPeak (powerSpectrum (x, order), rate / (1 << order));
     }
 
     /** Power spectrum smoothed over a constant-width band, for reading a spectral envelope. */

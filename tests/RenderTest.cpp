@@ -13,31 +13,9 @@ namespace
 {
     constexpr double rate = 48000.0;
 
-    /** The lowest clear spectral peak: the heard pitch of a harmonic note, whatever the formants do to the partials. */
-    double lowestPeak (const std::vector<double>& power, double binHz, double floorDb = -50.0)
-    {
-        const double top = *std::max_element (power.begin(), power.end());
-        const double floor = top * std::pow (10.0, floorDb / 10.0);
-        const int reach = 8;
-        for (int i = (int) (40.0 / binHz); i + reach < (int) power.size(); ++i)
-        {
-            if (power[(size_t) i] < floor)
-                continue;
-            bool isMax = true;
-            for (int j = i - reach; j <= i + reach && isMax; ++j)
-                isMax = j == i || power[(size_t) j] < power[(size_t) i];
-            if (isMax)
-            {
-                const double a = std::log (power[(size_t) i - 1]), b = std::log (power[(size_t) i]), c = std::log (power[(size_t) i + 1]);
-                return (i + 0.5 * (a - c) / (a - 2.0 * b + c)) * binHz;
-            }
-        }
-        return 0.0;
-    }
-
     double pitchOf (const std::vector<float>& x, int order = 16)
     {
-        return lowestPeak (AudioMeasure::powerSpectrum (x, order), rate / (1 << order));
+        return AudioMeasure::pitchOf (x, rate, order);
     }
 
     /** Pitch every hop samples from short windows; returns (time in s of the window centre, Hz). */
@@ -113,7 +91,7 @@ TEST (Render, HeldNotePitchFollowsNoteDetuneTuneAndBend)
         const auto power = AudioMeasure::powerSpectrum (held, order);
         const double binHz = rate / (1 << order);
 
-        EXPECT_NEAR (lowestPeak (power, binHz), c.expectedHz.front(), c.expectedHz.front() * 2e-4);
+        EXPECT_NEAR (AudioMeasure::lowestPeak (power, binHz), c.expectedHz.front(), c.expectedHz.front() * 2e-4);
         for (double hz : c.expectedHz)
             EXPECT_NEAR (AudioMeasure::peakFrequency (power, rate, order, hz * 0.985, hz * 1.015), hz, hz * 2e-4);
     }

@@ -173,9 +173,11 @@ Image makeLfoBackground (float envelopeTextWidth)
     auto& g = *c.g;
     paintBase (c, { 0, 0, 325, 214 }, 4);
 
-    drawCard (c, { 4.0f, 6.0f, 317.0f, 48.0f });
-    drawCard (c, { 4.0f, 58.0f, 317.0f, 92.0f });
-    drawCard (c, { 4.0f, 154.0f, 317.0f, 54.0f });
+    // The cards run to 2 px from the window's sides: the Release read-out, whose column
+    // follows the width of "Envelope", ends at x = 320 and needs the card to go on past it.
+    drawCard (c, { 2.0f, 6.0f, 321.0f, 48.0f });
+    drawCard (c, { 2.0f, 58.0f, 321.0f, 92.0f });
+    drawCard (c, { 2.0f, 154.0f, 321.0f, 54.0f });
 
     // Scope behind the one-cycle preview that the window draws over the phase slider.
     const Rectangle<float> scope (109.0f, 19.0f, 124.0f, 32.0f);
@@ -197,7 +199,8 @@ Image makeLfoBackground (float envelopeTextWidth)
         drawKnobSocket (c, { x + 33.0f, 106.0f }, layout::knobSkirt * layout::lfoKnobScale);
         drawReadout (c, { x, 131.0f, 66.0f, 16.0f });
     }
-    hairline (c, { layout::lfoKnobX (envelopeTextWidth, 0) - 5.5f, 68.0f, layout::lfoKnobX (envelopeTextWidth, 0) - 5.5f, 142.0f });
+    // No divider between the toggle and the knobs: "Envelope" ends only 5 px before the Delay
+    // column, too close for a line to stand clear of both.
 
     c.g.reset();
     addGrain (c.image, grain, 4);
