@@ -18,12 +18,12 @@ TEST (PopupGallery, WritesSnapshotsWhenAsked)
     const juce::File dir (folder);
     dir.createDirectory();
 
-    auto save = [&] (juce::Component& c, const juce::String& name)
+    auto save = [&] (juce::Component& c, const juce::String& name, juce::Rectangle<int> area = {})
     {
         const auto file = dir.getChildFile (name);
         file.deleteFile();
         juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds(), true, 2.0f), out);
+        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (area.isEmpty() ? c.getLocalBounds() : area, true, 2.0f), out);
     };
 
     const DefaultLookScope look;
@@ -52,6 +52,8 @@ TEST (PopupGallery, WritesSnapshotsWhenAsked)
     vowelSlider.setValue (400.0);
     DebugPanel panel (p, vowelSlider);
     save (panel, "formants@2x.png");
+    save (panel, "formants_header_left@2x.png", { 0, 0, 560, 60 });
+    save (panel, "formants_header_right@2x.png", { 544, 0, 560, 60 });
 
     panel.applyToAllVowelsToggle.setToggleState (true, juce::sendNotificationSync);
     panel.applyToAllFormantsToggle.setToggleState (true, juce::sendNotificationSync);
