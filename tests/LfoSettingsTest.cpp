@@ -6,6 +6,7 @@
 
 #include "editor/LFOSettingsWindow.h"
 #include "editor/lookandfeel/EmbeddedResources.h"
+#include "editor/lookandfeel/LfoLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -266,4 +267,53 @@ TEST (LfoSettings, BackgroundLeavesTheEnvelopeTextAndTheReleaseReadoutRoom)
     const float cardFill = brightnessAt (2 * readoutRight - 150);   // between the Attack and Release read-outs
     for (int px = 2 * readoutRight + 1; px < 2 * readoutRight + 5; ++px)
         EXPECT_GT (brightnessAt (px), cardFill * 0.85f) << "x " << px * 0.5f;
+}
+
+TEST (LfoLook, SmallKnobSlimGrooveAndGreyedCopiesWhenDisabled)
+{
+    LfoLookAndFeel look;
+    ASSERT_TRUE (look.lfoThumbRotatedImage.isValid());
+    juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    juce::Slider phase (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    EXPECT_EQ (look.getSliderThumbRadius (phase), 12);
+
+    auto drawKnob = [&] (bool enabled)
+    {
+        knob.setEnabled (enabled);
+        return ImageProbe::paint (80, 80, [&] (juce::Graphics& g)
+        {
+            look.drawRotarySlider (g, 0, 0, 80, 80, 0.5f, juce::MathConstants<float>::pi * 1.2f,
+                                   juce::MathConstants<float>::pi * 2.8f, knob);
+        });
+    };
+    auto drawPhase = [&] (bool enabled)
+    {
+        phase.setEnabled (enabled);
+        return ImageProbe::paint (200, 34, [&] (juce::Graphics& g)
+        {
+            look.drawLinearSlider (g, 0, 0, 200, 34, 60.0f, 12.0f, 188.0f, juce::Slider::LinearHorizontal, phase);
+        });
+    };
+
+    // The 140 px knob at 0.375: 52.5 px across (its artwork fills most of that), centred.
+    const auto knobExtent = ImageProbe::measure (drawKnob (true), ImageProbe::alpha);
+    EXPECT_GT (knobExtent.width, 40.0f);
+    EXPECT_LE (knobExtent.width, 52.5f);
+    EXPECT_NEAR (knobExtent.centreX, 40.0f, 1.0f);
+    EXPECT_NEAR (knobExtent.centreY, 40.0f, 1.0f);
+
+    // The groove at 0.95 of its 129 px drawn width, centred; the thumb centred on the position.
+    const auto phaseImage = drawPhase (true);
+    EXPECT_LE (ImageProbe::measure (phaseImage, ImageProbe::alpha).width, 129.0f * 0.95f + 1.0f);
+    EXPECT_NEAR (ImageProbe::measure (phaseImage.getClippedImage ({ 40, 0, 40, 34 }), ImageProbe::alpha).centreX + 40.0f, 60.0f, 1.5f);
+
+    // Disabled: the same shapes, greyer and darker.
+    for (auto [enabledImage, disabledImage] : { std::pair { drawKnob (true), drawKnob (false) },
+                                                 std::pair { drawPhase (true), drawPhase (false) } })
+    {
+        const auto e = ImageProbe::measure (enabledImage, ImageProbe::alpha);
+        const auto d = ImageProbe::measure (disabledImage, ImageProbe::alpha);
+        EXPECT_NEAR (d.total, e.total, e.total * 0.01f);
+        EXPECT_LT (ImageProbe::measure (disabledImage, ImageProbe::red).total, ImageProbe::measure (enabledImage, ImageProbe::red).total * 0.8f);
+    }
 }

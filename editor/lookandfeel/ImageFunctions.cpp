@@ -12,6 +12,17 @@ void drawImageCentred (juce::Graphics& g, const juce::Image& image, float centre
                  juce::RectanglePlacement::stretchToFit, false);
 }
 
+void drawImageTurned (juce::Graphics& g, const juce::Image& image, float scale, float angle, float centreX, float centreY)
+{
+    const auto transform = juce::AffineTransform (scale, 0.0f, -scale * (float) image.getWidth() * 0.5f,
+                                                  0.0f, scale, -scale * (float) image.getHeight() * 0.5f)
+                               .rotated (angle)
+                               .translated (centreX, centreY);
+
+    if (! g.isClipEmpty())
+        g.drawImageTransformed (image, transform);
+}
+
 juce::Image scaleImageSaturationBrightness (const juce::Image& image, float saturationFactor, float brightnessFactor)
 {
     if (! image.isValid())

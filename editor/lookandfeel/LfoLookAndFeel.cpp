@@ -70,10 +70,5 @@ void LfoLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
-    const auto transform = juce::AffineTransform (knobScale, 0.0f, -knobScale * (float) image.getWidth() * 0.5f,
-                                                  0.0f, knobScale, -knobScale * (float) image.getHeight() * 0.5f)
-                               .rotated (angle)
-                               .translated ((float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
-
-    g.drawImageTransformed (image, transform);
+    drawImageTurned (g, image, knobScale, angle, (float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
 }

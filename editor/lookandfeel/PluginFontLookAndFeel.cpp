@@ -154,11 +154,5 @@ void PluginFontLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, i
     const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
 
     // The knob is drawn at a fixed size, turned about its own centre, never fitted to the area.
-    const auto transform = juce::AffineTransform (knobScale, 0.0f, -knobScale * (float) image.getWidth() * 0.5f,
-                                                  0.0f, knobScale, -knobScale * (float) image.getHeight() * 0.5f)
-                               .rotated (angle)
-                               .translated ((float) x + 0.5f * (float) width, (float) y + 0.5f * (float) height);
-
-    if (! g.isClipEmpty())
-        g.drawImageTransformed (image, transform);
+    drawImageTurned (g, image, knobScale, angle, (float) x + 0.5f * (float) width, (float) y + 0.5f * (float) height);
 }
