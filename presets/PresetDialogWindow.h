@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** Centres window horizontally on the bar's top-level component, its centre at one third
+    of that component's height. */
+void placePresetWindow (juce::DocumentWindow& window, juce::Component& bar);
+
+/** Builds a preset dialog the way every pop-up of the plug-in is built: grey, a native
+    title bar with only a close button, sized to its content, not resizable, placed over
+    the bar's window and shown. */
+template <typename WindowType>
+std::unique_ptr<WindowType> makePresetDialogWindow (const juce::String& title, std::unique_ptr<juce::Component> content,
+                                                    juce::Component& bar)
+{
+    auto window = std::make_unique<WindowType> (title, juce::Colours::grey, juce::DocumentWindow::closeButton, true);
+    window->setUsingNativeTitleBar (true);
+    window->setContentOwned (content.release(), true);
+    window->setResizable (false, false);
+    placePresetWindow (*window, bar);
+    window->setVisible (true);
+    return window;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+#include "presets/PresetDialogWindow.h"
+
+class PresetManager;
+
+/** Asks whether to delete one preset. */
+class DeletePresetPopup : public juce::Component
+{
+public:
+    DeletePresetPopup (PresetManager& bar, const juce::String& name, std::function<void()> onDeletedToUse);
+
+    void resized() override;
+    /** Deletes the preset unless it is protected by now; onDeleted runs only when it was deleted. */
+    void deleteClicked();
+
+    PresetManager& presetManager;
+    juce::String presetName;
+    std::function<void()> onDeleted;
+    juce::Label messageLabel;
+    juce::TextButton cancelButton { "Cancel" }, deleteButton { "Delete" };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeletePresetPopup)
+};
+
+/** Asks whether to apply the init state. */
+class InitPresetPopup : public juce::Component
+{
+public:
+    explicit InitPresetPopup (PresetManager& bar);
+
+    void resized() override;
+
+    PresetManager& presetManager;
+    juce::Label messageLabel;
+    juce::TextButton cancelButton { "Cancel" }, initializeButton { "Initialize" };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InitPresetPopup)
+};
+
+/** Offers importing a preset file or exporting the current sound to one. */
+class ImportExportPopup : public juce::Component
+{
+public:
+    explicit ImportExportPopup (PresetManager& bar);
+
+    void resized() override;
+
+    PresetManager& presetManager;
+    juce::Label messageLabel;
+    juce::TextButton importButton { "Import" }, exportButton { "Export" };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImportExportPopup)
+};
+
+//==============================================================================
+// The dialogs' windows: their close buttons only hide them.
+class DeletePresetWindow : public juce::DocumentWindow
+{
+public:
+    using juce::DocumentWindow::DocumentWindow;
+    void closeButtonPressed() override { setVisible (false); }
+};
+
+class InitPresetWindow : public juce::DocumentWindow
+{
+public:
+    using juce::DocumentWindow::DocumentWindow;
+    void closeButtonPressed() override { setVisible (false); }
+};
+
+class ImportExportWindow : public juce::DocumentWindow
+{
+public:
+    using juce::DocumentWindow::DocumentWindow;
+    void closeButtonPressed() override { setVisible (false); }
+};

@@ -1,0 +1,174 @@
+#include "presets/PresetManager.h"
+
+#include "engine/PluginProcessor.h"
+#include "platform/OwnerWindow.h"
+#include "presets/LoadPresetContent.h"
+#include "presets/PresetDialogs.h"
+#include "presets/SavePresetPopup.h"
+
+#include <utility>
+
+namespace
+{
+    juce::Component& topLevelOf (juce::Component& component)
+    {
+        auto* top = &component;
+
+        while (auto* parent = top->getParentComponent())
+            top = parent;
+
+        return *top;
+    }
+
+    /** Empties the member before the window it held is deleted. */
+    template <typename WindowType>
+    void deleteWindowIn (std::unique_ptr<WindowType>& member)
+    {
+        auto window = std::move (member);
+    }
+}
+
+PresetManager::PresetManager (Torvin_HalcyraAudioProcessor& processorToUse)
+    : processor (&processorToUse)
+{
+    loadProtectedList();
+
+    for (auto* button : { &saveButton, &loadButton, &initButton, &importExportButton })
+    {
+        addAndMakeVisible (*button);
+        button->setColour (juce::TextButton::buttonColourId, juce::Colour (0xff323232));
+    }
+
+    saveButton.onClick = [this] { showSaveDialog(); };
+    loadButton.onClick = [this] { showPresetList(); };
+    initButton.onClick = [this] { showInitDialog(); };
+    importExportButton.onClick = [this] { showImportExportDialog(); };
+
+    addAndMakeVisible (presetNameLabel);
+    presetNameLabel.onClick = [this] { showPresetList(); };
+    presetNameLabel.setJustificationType (juce::Justification::centredLeft);
+    presetNameLabel.setColour (juce::Label::textColourId, juce::Colour (0xffe0c840));
+    presetNameLabel.setFont (juce::Font (16.0f, juce::Font::italic));
+
+    setSize (220, 28);
+
+    if (! processor->stateLoaded)
+    {
+        if (initPreset())
+            takeName (initPresetName);
+    }
+    else if (isAllowedPresetName (processor->lastSavedPresetName))
+    {
+        setCurrentPresetName (processor->lastSavedPresetName);
+    }
+    else if (processor->lastSavedPresetName.isNotEmpty())
+    {
+        // A restored name that could not name a preset file is no preset name at all.
+        processor->lastSavedPresetName = {};
+    }
+}
+
+PresetManager::~PresetManager()
+{
+    if (presetListCallOut != nullptr)
+        presetListCallOut->dismiss();
+
+    deleteWindowIn (saveWindow);
+    deleteWindowIn (initWindow);
+    deleteWindowIn (deleteWindow);
+    deleteWindowIn (importExportWindow);
+    fileChooser.reset();
+}
+
+void PresetManager::resized()
+{
+    const auto w = getWidth();
+
+    saveButton.setBounds (0, 0, 60, 24);
+    loadButton.setBounds (68, 0, 60, 24);
+    importExportButton.setBounds (w - 80, 0, 80, 24);
+    initButton.setBounds (importExportButton.getX() - 68, 0, 60, 24);
+
+    const auto r = loadButton.getRight();
+    presetNameLabel.setBounds (r + 5, 1, juce::jmax (0, initButton.getX() - r - 16), 24);
+}
+
+//==============================================================================
+void PresetManager::showSaveWindow (const juce::String& title, const std::function<void (SavePresetPopup&)>& prepare)
+{
+    if (saveWindow == nullptr)
+        saveWindow = makeSavePresetWindow (*this);
+
+    saveWindow->setName (title);
+
+    if (auto* popup = dynamic_cast<SavePresetPopup*> (saveWindow->getContentComponent()))
+        prepare (*popup);
+
+    placePresetWindow (*saveWindow, *this);
+    saveWindow->setVisible (true);
+    saveWindow->toFront (true);
+    setOwnerWindow (saveWindow.get(), &topLevelOf (*this));
+}
+
+void PresetManager::showSaveDialog()
+{
+    showSaveWindow ("Save Preset", [this] (SavePresetPopup& popup) { popup.prepareForSave (currentPresetName); });
+}
+
+void PresetManager::showRenameDialog (const juce::String& name)
+{
+    showSaveWindow ("Rename Preset", [name] (SavePresetPopup& popup) { popup.prepareForRename (name); });
+}
+
+namespace
+{
+    /** Builds a new dialog window, stores it, and only then deletes the one it replaces. */
+    template <typename WindowType>
+    void replaceDialogWindow (std::unique_ptr<WindowType>& member, const juce::String& title,
+                              std::unique_ptr<juce::Component> content, PresetManager& bar)
+    {
+        auto window = makePresetDialogWindow<WindowType> (title, std::move (content), bar);
+        auto previous = std::exchange (member, std::move (window));
+        previous.reset();
+
+        member->toFront (true);
+        setOwnerWindow (member.get(), &topLevelOf (bar));
+    }
+}
+
+void PresetManager::showInitDialog()
+{
+    replaceDialogWindow (initWindow, "Init Preset", std::make_unique<InitPresetPopup> (*this), *this);
+}
+
+void PresetManager::showDeleteDialog (const juce::String& name, std::function<void()> onDeleted)
+{
+    replaceDialogWindow (deleteWindow, "Delete Preset",
+                         std::make_unique<DeletePresetPopup> (*this, name, std::move (onDeleted)), *this);
+}
+
+void PresetManager::showImportExportDialog()
+{
+    replaceDialogWindow (importExportWindow, "Import / Export", std::make_unique<ImportExportPopup> (*this), *this);
+}
+
+void PresetManager::showPresetList()
+{
+    auto content = std::make_unique<LoadPresetContent> (*this);
+    const auto h = content->getHeight();
+    const auto button = loadButton.getScreenBounds();
+    const juce::Rectangle<int> target (button.getRight(), button.getY() + h / 2, 0, 0);
+
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), target, nullptr);
+    presetListCallOut = &box;
+    box.setArrowSize (0.0f);
+}
+
+//==============================================================================
+void placePresetWindow (juce::DocumentWindow& window, juce::Component& bar)
+{
+    const auto area = topLevelOf (bar).getScreenBounds();
+    const auto w = window.getWidth(), h = window.getHeight();
+
+    window.setBounds (area.getX() + area.getWidth() / 2 - w / 2, area.getY() + area.getHeight() / 3 - h / 2, w, h);
+}

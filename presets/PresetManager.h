@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+#include "presets/ClickableLabel.h"
+#include "presets/PresetDialogWindow.h"
+#include "presets/PresetStorage.h"
+
+class Torvin_HalcyraAudioProcessor;
+class SavePresetWindow;
+class InitPresetWindow;
+class DeletePresetWindow;
+class ImportExportWindow;
+class SavePresetPopup;
+
+/** The preset bar: Save, Load, Init and Imp/Exp buttons and the current preset's name.
+    It owns the preset dialogs and carries out every preset operation against its processor
+    and the preset files. Message thread only.
+
+    The operations that write or apply something return whether they did, so that a dialog
+    never reports a failure as a success; nothing else is reported. */
+class PresetManager : public juce::Component
+{
+public:
+    explicit PresetManager (Torvin_HalcyraAudioProcessor& processorToUse);
+    ~PresetManager() override;
+
+    void resized() override;
+
+    //==============================================================================
+    /** Called after every save, load, init and import that changed the sound or its name. */
+    std::function<void()> onPresetChanged;
+
+    juce::StringArray protectedPresetNames;
+    Torvin_HalcyraAudioProcessor* processor = nullptr;
+
+    juce::TextButton saveButton { "Save" }, loadButton { "Load" }, initButton { "Init" }, importExportButton { "Imp/Exp" };
+    ClickableLabel presetNameLabel;
+
+    std::unique_ptr<SavePresetWindow> saveWindow;
+    std::unique_ptr<InitPresetWindow> initWindow;
+    std::unique_ptr<DeletePresetWindow> deleteWindow;
+    std::unique_ptr<ImportExportWindow> importExportWindow;
+    juce::Component::SafePointer<juce::CallOutBox> presetListCallOut;
+    std::unique_ptr<juce::FileChooser> fileChooser;
+
+    juce::String currentPresetName;
+    bool isUnsavedImport = false;
+
+    //==============================================================================
+    // Storage (PresetStorage.cpp). The three paths are invalid Files when there is no
+    // application-data folder or the name is not allowed.
+    static juce::File getPresetsFolder();
+    static juce::File getPresetFile (const juce::String& name);
+    static juce::File getProtectedListFile();
+
+    void loadProtectedList();
+    bool saveProtectedList();
+    bool isProtected (const juce::String& name) const;
+    void protectPreset (const juce::String& name);
+    void unprotectPreset (const juce::String& name);
+
+    //==============================================================================
+    // Operations (PresetOperations.cpp).
+    bool savePreset (const juce::String& name);
+    bool loadPreset (const juce::String& name);
+    bool initPreset();
+    bool renamePreset (const juce::String& oldName, const juce::String& newName);
+    bool deletePreset (const juce::String& name);
+    void importPreset();
+    void exportPreset();
+    void importChosenFile (const juce::FileChooser& chooser);
+    void exportToChosenFile (const juce::FileChooser& chooser);
+    /** The work of the two chooser callbacks, given the chosen file. */
+    bool importFile (const juce::File& file);
+    bool exportToFile (const juce::File& file);
+
+    void setCurrentPresetName (const juce::String& name);
+    void updateNameLabel();
+
+    //==============================================================================
+    // Dialogs and the list.
+    void showSaveDialog();
+    void showRenameDialog (const juce::String& name);
+    void showDeleteDialog (const juce::String& name, std::function<void()> onDeleted);
+    void showPresetList();
+    void showInitDialog();
+    void showImportExportDialog();
+
+private:
+    /** Applies a state block; false when the processor rejected it and changed nothing. */
+    bool applyStateBlock (const void* data, size_t size);
+    /** Sets the current name and the processor's saved name together. */
+    void takeName (const juce::String& name);
+    void showSaveWindow (const juce::String& title, const std::function<void (SavePresetPopup&)>& prepare);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

@@ -1,0 +1,216 @@
+#include "presets/PresetManager.h"
+
+#include "editor/lookandfeel/EmbeddedResources.h"
+#include "engine/PluginProcessor.h"
+#include "platform/SpecialFolders.h"
+
+#include <limits>
+
+namespace
+{
+    bool readWholeFile (const juce::File& file, juce::MemoryBlock& data)
+    {
+        return file.existsAsFile() && file.loadFileAsData (data);
+    }
+
+    bool writeStateBlock (const juce::File& file, Torvin_HalcyraAudioProcessor& processor)
+    {
+        processor.snapMainSmoothers();
+
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+
+        return ! block.isEmpty() && replaceFileContent (file, block.getData(), block.getSize());
+    }
+}
+
+bool PresetManager::applyStateBlock (const void* data, size_t size)
+{
+    if (size > (size_t) std::numeric_limits<int>::max())
+        return false;
+
+    // The processor marks every block it accepts and ignores the others without a word,
+    // so clear the mark first to learn which happened, and put it back afterwards.
+    const auto wasLoaded = processor->stateLoaded;
+    processor->stateLoaded = false;
+    processor->setStateInformation (data, (int) size);
+    const auto accepted = processor->stateLoaded;
+    processor->stateLoaded = accepted || wasLoaded;
+    return accepted;
+}
+
+void PresetManager::takeName (const juce::String& name)
+{
+    setCurrentPresetName (name);
+    processor->lastSavedPresetName = name;
+}
+
+//==============================================================================
+bool PresetManager::savePreset (const juce::String& name)
+{
+    const auto file = getPresetFile (name);
+
+    if (file == juce::File() || ! writeStateBlock (file, *processor))
+        return false;
+
+    takeName (name);
+
+    if (onPresetChanged != nullptr)
+        onPresetChanged();
+
+    return true;
+}
+
+bool PresetManager::loadPreset (const juce::String& name)
+{
+    processor->releaseAllVoices();
+    processor->clearNoteStack();
+
+    juce::MemoryBlock data;
+
+    if (! readWholeFile (getPresetFile (name), data) || ! applyStateBlock (data.getData(), data.getSize()))
+        return false;
+
+    takeName (name);
+
+    if (onPresetChanged != nullptr)
+        onPresetChanged();
+
+    return true;
+}
+
+bool PresetManager::initPreset()
+{
+    const auto init = getEmbeddedResource ("_00Init_halcyra");
+
+    if (init.data == nullptr || ! applyStateBlock (init.data, (size_t) init.size))
+        return false;
+
+    takeName ({});
+
+    if (onPresetChanged != nullptr)
+        onPresetChanged();
+
+    return true;
+}
+
+bool PresetManager::renamePreset (const juce::String& oldName, const juce::String& newName)
+{
+    const auto source = getPresetFile (oldName);
+    const auto target = getPresetFile (newName);
+
+    if (source == juce::File() || target == juce::File() || ! source.existsAsFile())
+        return false;
+
+    if (wouldReplaceAnotherFile (source, target) || ! source.moveFileTo (target))
+        return false;
+
+    if (currentPresetName == oldName)
+        takeName (newName);
+
+    return true;
+}
+
+bool PresetManager::deletePreset (const juce::String& name)
+{
+    // Another instance may have protected it since this bar read the list.
+    loadProtectedList();
+
+    if (isProtected (name))
+        return false;
+
+    const auto file = getPresetFile (name);
+
+    if (file == juce::File() || file.isDirectory() || ! file.deleteFile())
+        return false;
+
+    if (currentPresetName == name)
+        takeName ({});
+
+    return true;
+}
+
+//==============================================================================
+void PresetManager::importPreset()
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Import Preset (" + presetFileExtension + " files)",
+                                                       SpecialFolders::getDesktopFolder(),
+                                                       "*" + presetFileExtension, true);
+
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [this] (const juce::FileChooser& chooser) { importChosenFile (chooser); });
+}
+
+void PresetManager::importChosenFile (const juce::FileChooser& chooser)
+{
+    importFile (chooser.getResult());
+}
+
+bool PresetManager::importFile (const juce::File& file)
+{
+    const auto name = presetNameFromPath (file.getFullPathName());
+    juce::MemoryBlock data;
+
+    // A name that could not be saved back into the presets folder is refused up front.
+    if (! isAllowedPresetName (name) || ! readWholeFile (file, data))
+        return false;
+
+    processor->releaseAllVoices();
+    processor->clearNoteStack();
+
+    if (! applyStateBlock (data.getData(), data.getSize()))
+        return false;
+
+    takeName (name);
+    isUnsavedImport = true;
+
+    if (onPresetChanged != nullptr)
+        onPresetChanged();
+
+    showSaveDialog();
+    return true;
+}
+
+void PresetManager::exportPreset()
+{
+    const auto proposedName = currentPresetName.isEmpty() ? juce::String ("Untitled") : currentPresetName;
+    const auto desktop = SpecialFolders::getDesktopFolder();
+    const auto start = desktop == juce::File() ? juce::File() : desktop.getChildFile (proposedName + presetFileExtension);
+
+    fileChooser = std::make_unique<juce::FileChooser> ("Export Preset", start, "*" + presetFileExtension, true);
+
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [this] (const juce::FileChooser& chooser) { exportToChosenFile (chooser); });
+}
+
+void PresetManager::exportToChosenFile (const juce::FileChooser& chooser)
+{
+    exportToFile (chooser.getResult());
+}
+
+bool PresetManager::exportToFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return false;
+
+    return writeStateBlock (file.withFileExtension (presetFileExtension), *processor);
+}
+
+//==============================================================================
+void PresetManager::setCurrentPresetName (const juce::String& name)
+{
+    currentPresetName = name;
+    isUnsavedImport = false;
+    updateNameLabel();
+}
+
+void PresetManager::updateNameLabel()
+{
+    auto text = currentPresetName.isEmpty() ? juce::String() : "\"" + currentPresetName + "\"";
+
+    if (text.length() > 20)
+        text = text.substring (0, 20) + "...";
+
+    presetNameLabel.setText (text, juce::dontSendNotification);
+}

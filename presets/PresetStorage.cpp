@@ -1,0 +1,159 @@
+#include "presets/PresetStorage.h"
+
+#include "platform/SpecialFolders.h"
+#include "presets/PresetManager.h"
+
+const juce::String presetFileExtension (".halcyra");
+const juce::String initPresetName ("00-Init");
+const juce::String disallowedPresetNameChars ("/\\:*?\"<>|.");
+const juce::String presetLockGlyph (juce::CharPointer_UTF8 ("\xf0\x9f\x94\x92"));
+
+juce::String presetNameFromPath (const juce::String& fullPath)
+{
+    const auto start = fullPath.lastIndexOfChar (juce::File::getSeparatorChar()) + 1;
+    const auto dot = fullPath.lastIndexOfChar ('.');
+
+    return start < dot ? fullPath.substring (start, dot) : fullPath.substring (start);
+}
+
+bool isAllowedPresetName (const juce::String& name)
+{
+    if (name.trim().isEmpty() || name.startsWithChar ('.') || name.startsWithChar ('~'))
+        return false;
+
+    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+
+        if (c == '/' || c == '\\' || c < 0x20 || (c >= 0x7f && c <= 0x9f))
+            return false;
+    }
+
+    return true;
+}
+
+bool replaceFileContent (const juce::File& target, const void* data, size_t size)
+{
+    if (target == juce::File() || target.isDirectory())
+        return false;
+
+    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temp.getFile());
+
+        if (out.failedToOpen())
+            return false;
+
+        if (size > 0 && ! out.write (data, size))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // A full disk can leave a short file behind a stream that reported nothing.
+    if (temp.getFile().getSize() != (juce::int64) size)
+        return false;
+
+    return temp.overwriteTargetFileWithTemporary();
+}
+
+bool wouldReplaceAnotherFile (const juce::File& source, const juce::File& target)
+{
+    return target.exists() && source.getFileIdentifier() != target.getFileIdentifier();
+}
+
+//==============================================================================
+juce::File PresetManager::getPresetsFolder()
+{
+    // Without a home folder there is nowhere to keep presets: never fall back to the root.
+    const auto appData = SpecialFolders::getApplicationDataFolder();
+
+    if (appData == juce::File())
+        return {};
+
+    const auto folder = appData.getChildFile ("Drovik").getChildFile ("Halcyra").getChildFile ("Presets");
+
+    if (! folder.exists())
+        folder.createDirectory();
+
+    return folder;
+}
+
+juce::File PresetManager::getPresetFile (const juce::String& name)
+{
+    const auto folder = getPresetsFolder();
+
+    if (folder == juce::File() || ! isAllowedPresetName (name))
+        return {};
+
+    const auto file = folder.getChildFile (name + presetFileExtension);
+    return file.getParentDirectory() == folder ? file : juce::File();
+}
+
+juce::File PresetManager::getProtectedListFile()
+{
+    const auto folder = getPresetsFolder();
+
+    if (folder == juce::File())
+        return {};
+
+    return folder.getParentDirectory().getChildFile ("ProtectedPresets.txt");
+}
+
+void PresetManager::loadProtectedList()
+{
+    protectedPresetNames.clear();
+
+    const auto file = getProtectedListFile();
+
+    if (! file.existsAsFile())
+        return;
+
+    juce::StringArray lines;
+    lines.addLines (file.loadFileAsString());
+
+    for (const auto& line : lines)
+    {
+        const auto name = line.trim();
+
+        if (name.isNotEmpty())
+            protectedPresetNames.addIfNotAlreadyThere (name);
+    }
+}
+
+bool PresetManager::saveProtectedList()
+{
+    juce::MemoryOutputStream text;
+    text.writeText (protectedPresetNames.joinIntoString ("\n"), false, false, "\r\n");
+
+    return replaceFileContent (getProtectedListFile(), text.getData(), text.getDataSize());
+}
+
+// The list file keeps names trimmed, so a name is looked up trimmed as well: a preset whose
+// name has spaces at its ends stays protected once the list has been read back.
+bool PresetManager::isProtected (const juce::String& name) const
+{
+    return protectedPresetNames.contains (name.trim());
+}
+
+void PresetManager::protectPreset (const juce::String& name)
+{
+    // Re-read first so that names another instance protected meanwhile are kept.
+    loadProtectedList();
+
+    if (name.trim().isNotEmpty())
+        protectedPresetNames.addIfNotAlreadyThere (name.trim());
+
+    saveProtectedList();
+}
+
+void PresetManager::unprotectPreset (const juce::String& name)
+{
+    loadProtectedList();
+    protectedPresetNames.removeString (name.trim());
+    saveProtectedList();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** ".halcyra": appended to a preset's name to make its file name. */
+extern const juce::String presetFileExtension;
+/** "00-Init": the name a fresh instance gives the embedded init state. */
+extern const juce::String initPresetName;
+/** The characters the save dialog strips from typed names. */
+extern const juce::String disallowedPresetNameChars;
+/** The padlock drawn on protected presets in the list. */
+extern const juce::String presetLockGlyph;
+
+/** The preset name of a file: its file name without the last extension. A leading dot
+    belongs to the name, and dots in folder names are ignored. */
+juce::String presetNameFromPath (const juce::String& fullPath);
+
+/** True for a name that can only ever name a visible file directly in the presets folder:
+    something left after trimming, no path separator or control character, and no leading
+    "." or "~". */
+bool isAllowedPresetName (const juce::String& name);
+
+/** Replaces target with exactly these bytes, or leaves it untouched and returns false.
+    The bytes go to a hidden temporary file beside the target first; the target is replaced
+    only after the stream and the written size check out (an empty block writes an empty file). */
+bool replaceFileContent (const juce::File& target, const void* data, size_t size);
+
+/** True when moving source to target would delete another file at target (moveFileTo
+    replaces the target; names that differ only in letter case are two files here). */
+bool wouldReplaceAnotherFile (const juce::File& source, const juce::File& target);

@@ -1,0 +1,217 @@
+#include "presets/SavePresetPopup.h"
+
+#include "presets/PresetManager.h"
+
+namespace
+{
+    /** Strips the characters names may not hold from typed or pasted text and keeps the
+        whole name to maxLength characters (a selection counts as already replaced). */
+    class DisallowedCharacterRestriction : public juce::TextEditor::InputFilter
+    {
+    public:
+        DisallowedCharacterRestriction (const juce::String& characters, int maximumLength)
+            : disallowedCharacters (characters), maxLength (maximumLength) {}
+
+        juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+        {
+            auto t = newInput.removeCharacters (disallowedCharacters);
+
+            if (maxLength > 0)
+                t = t.substring (0, juce::jmax (0, maxLength - (editor.getTotalNumChars() - editor.getHighlightedRegion().getLength())));
+
+            return t;
+        }
+
+    private:
+        juce::String disallowedCharacters;
+        int maxLength = 0;
+    };
+
+    juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
+}
+
+SavePresetPopup::SavePresetPopup (PresetManager& bar)
+    : presetManager (bar)
+{
+    addAndMakeVisible (nameLabel);
+    nameLabel.setJustificationType (juce::Justification::centred);
+
+    addAndMakeVisible (nameEditor);
+    nameEditor.setInputFilter (new DisallowedCharacterRestriction (disallowedPresetNameChars, 40), true);
+    nameEditor.onTextChange = [this] { updateSaveButtonState(); };
+
+    addAndMakeVisible (confirmButton);
+    confirmButton.setEnabled (false);
+    confirmButton.onClick = [this] { confirmClicked(); };
+
+    addAndMakeVisible (cancelButton);
+    cancelButton.onClick = [this] { hideWindow(); };
+
+    setSize (280, 130);
+}
+
+void SavePresetPopup::resized()
+{
+    const auto w = getWidth();
+    nameLabel.setBounds (16, 6, w - 32, 30);
+    nameEditor.setBounds (16, nameLabel.getBottom() + 4, w - 32, 28);
+    cancelButton.setBounds (16, nameEditor.getBottom() + 20, 100, 25);
+    confirmButton.setBounds (w - 116, cancelButton.getY(), 100, 25);
+}
+
+//==============================================================================
+void SavePresetPopup::resetToSaveMode()
+{
+    dialogMode = 0;
+    nameLabel.setText ("Preset Name", juce::dontSendNotification);
+    confirmButton.setButtonText ("Save");
+    updateSaveButtonState();
+}
+
+void SavePresetPopup::prepareForSave (const juce::String& name)
+{
+    resetToSaveMode();
+    nameEditor.setText (name, juce::sendNotification);
+    updateSaveButtonState();
+}
+
+void SavePresetPopup::prepareForRename (const juce::String& oldName)
+{
+    resetToSaveMode();
+    dialogMode = 1;
+    oldPresetName = oldName;
+    nameLabel.setText ("Rename " + quoted (oldName) + "?", juce::dontSendNotification);
+    nameEditor.setText (oldName, juce::sendNotification);
+    confirmButton.setButtonText ("Rename");
+    updateSaveButtonState();
+}
+
+void SavePresetPopup::updateSaveButtonState()
+{
+    confirmButton.setEnabled (nameEditor.getText().trim().isNotEmpty());
+}
+
+//==============================================================================
+void SavePresetPopup::confirmClicked()
+{
+    const auto name = nameEditor.getText().trim();
+
+    if (name.isEmpty())
+        return;
+
+    // Prefilled and pasted names bypass the input filter; none may leave the presets folder.
+    if (! isAllowedPresetName (name))
+    {
+        showRefusal (quoted (name) + " is not allowed");
+        return;
+    }
+
+    if (dialogMode == 1)
+    {
+        performRename (name);
+        return;
+    }
+
+    presetManager.loadProtectedList();   // another instance may have protected it meanwhile
+
+    if (presetManager.isProtected (name))
+    {
+        showError (name, true);
+        return;
+    }
+
+    const auto overwritesCurrent = name == presetManager.currentPresetName && ! presetManager.isUnsavedImport;
+
+    if (! overwritesCurrent && PresetManager::getPresetFile (name).existsAsFile())
+    {
+        showError (name, false);
+        return;
+    }
+
+    if (! presetManager.savePreset (name))
+    {
+        showRefusal (quoted (name) + " could not be saved");
+        return;
+    }
+
+    hideWindow();
+}
+
+void SavePresetPopup::performRename (const juce::String& newName)
+{
+    if (newName == oldPresetName)
+    {
+        hideWindow();
+        return;
+    }
+
+    const auto target = PresetManager::getPresetFile (newName);
+
+    if (newName.compareIgnoreCase (oldPresetName) != 0)
+    {
+        presetManager.loadProtectedList();
+
+        if (presetManager.isProtected (newName))
+        {
+            showError (newName, true);
+            return;
+        }
+
+        if (target.existsAsFile())
+        {
+            showError (newName, false);
+            return;
+        }
+    }
+    else if (wouldReplaceAnotherFile (PresetManager::getPresetFile (oldPresetName), target))
+    {
+        // Names differing in letter case alone are two files here; never replace the other one.
+        showError (newName, false);
+        return;
+    }
+
+    presetManager.renamePreset (oldPresetName, newName);
+
+    hideWindow();
+}
+
+void SavePresetPopup::showError (const juce::String& name, bool isProtected)
+{
+    showRefusal (isProtected ? juce::String ("Preset is currently protected") : quoted (name) + " already exists");
+}
+
+void SavePresetPopup::showRefusal (const juce::String& text)
+{
+    const auto mode = dialogMode;
+    nameLabel.setText (text, juce::dontSendNotification);
+    confirmButton.setEnabled (false);
+
+    juce::Component::SafePointer<SavePresetPopup> popup (this);
+    juce::Timer::callAfterDelay (refusalMilliseconds, [popup, mode]
+    {
+        if (popup != nullptr)
+            popup->restoreAfterError (mode);
+    });
+}
+
+void SavePresetPopup::restoreAfterError (int mode)
+{
+    if (dialogMode != mode)
+        return;
+
+    nameLabel.setText (mode == 1 ? "Rename " + quoted (oldPresetName) + "?" : juce::String ("Preset Name"),
+                       juce::dontSendNotification);
+    confirmButton.setEnabled (true);
+}
+
+void SavePresetPopup::hideWindow()
+{
+    if (presetManager.saveWindow != nullptr)
+        presetManager.saveWindow->setVisible (false);
+}
+
+//==============================================================================
+std::unique_ptr<SavePresetWindow> makeSavePresetWindow (PresetManager& bar)
+{
+    return makePresetDialogWindow<SavePresetWindow> ("Save Preset", std::make_unique<SavePresetPopup> (bar), bar);
+}
