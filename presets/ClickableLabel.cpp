@@ -6,7 +6,7 @@ void ClickableLabel::mouseUp (const juce::MouseEvent& e)
 {
     juce::Label::mouseUp (e);
 
-    if (onClick == nullptr || ! isEnabled() || ! getLocalBounds().contains (e.getPosition()))
+    if (onClick == nullptr || getText().isEmpty() || ! isEnabled() || ! getLocalBounds().contains (e.getPosition()))
         return;
 
     if (e.mouseWasDraggedSinceMouseDown() || e.mods.isPopupMenu())

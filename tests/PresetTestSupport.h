@@ -1,0 +1,173 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "FormantTableGuard.h"
+#include "RenderHarness.h"
+#include "editor/lookandfeel/PluginFontLookAndFeel.h"
+#include "presets/PresetManager.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace juce
+{
+    // JUCE's own message dispatch, used by its run loop; modal loops are off in this build.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace PresetTestSupport
+{
+    /** A fresh, empty HOME for one test, through the real file system; the old one comes back after. */
+    struct ScopedHome
+    {
+        ScopedHome()
+        {
+            if (const char* old = std::getenv ("HOME"))
+            {
+                hadHome = true;
+                oldHome = old;
+            }
+
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                         .getNonexistentChildFile ("halcyra-home", {}, false);
+            folder.createDirectory();
+            set (folder.getFullPathName());
+        }
+
+        ~ScopedHome()
+        {
+            if (hadHome)
+                set (oldHome);
+            else
+                ::unsetenv ("HOME");
+
+            folder.deleteRecursively();
+        }
+
+        static void set (const juce::String& value) { ::setenv ("HOME", value.toRawUTF8(), 1); }
+
+        juce::File presets() const { return folder.getChildFile (".config/Drovik/Halcyra/Presets"); }
+        juce::File listFile() const { return folder.getChildFile (".config/Drovik/Halcyra/ProtectedPresets.txt"); }
+
+        juce::File folder;
+        juce::String oldHome;
+        bool hadHome = false;
+    };
+
+    /** The editor's look as the process-wide default, as the editor installs it. */
+    struct ScopedEditorLook
+    {
+        ScopedEditorLook()
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (&look);
+            juce::Typeface::clearTypefaceCache();
+        }
+
+        ~ScopedEditorLook()
+        {
+            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+            juce::Typeface::clearTypefaceCache();
+        }
+
+        PluginFontLookAndFeel look;
+    };
+
+    /** Delivers messages until done() holds or the (generous) time is up. */
+    inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    inline void pumpMessages (int milliseconds) { pumpMessagesUntil ([] { return false; }, milliseconds); }
+
+    inline juce::MemoryBlock stateOf (Torvin_HalcyraAudioProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    inline juce::String textOf (const juce::File& file) { return file.loadFileAsString(); }
+
+    inline void writeFile (const juce::File& file, const juce::MemoryBlock& data)
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (data.getData(), data.getSize()));
+    }
+
+    /** A sound far from the init state, with values that need every digit. */
+    inline void setUnusualSound (Torvin_HalcyraAudioProcessor& p, float shade = 0.0f)
+    {
+        RenderHarness::set (p.attackParam, 37.0f + shade);
+        RenderHarness::set (p.overallVolParam, 512.0f);
+        RenderHarness::set (p.formantStretchParam, 1.337f);
+        RenderHarness::set (p.lfoAmountParam, -42.5f);
+        p.tune = 0.37f + shade;
+        p.unisonVoicesNum = 4;
+        p.velocitySensitivityAmount = 0.3f;
+        p.lfoPhase = 1024.5f;
+        p.voiceType = 3;
+        p.vowelOrder[0] = 4;
+        formantsTable.set (0, 432.1f + shade);
+        formantsTableShadow.set (0, 432.1f + shade);
+    }
+
+    /** The editor stand-in: a component the size of the editor with the bar where it sits. */
+    struct BarInEditor
+    {
+        explicit BarInEditor (Torvin_HalcyraAudioProcessor& p) : bar (std::make_unique<PresetManager> (p))
+        {
+            editor.setSize (770, 360);
+            editor.addAndMakeVisible (*bar);
+            bar->setBounds (10, 6, 731, 24);
+            bar->onPresetChanged = [this] { ++presetChanges; };
+        }
+
+        juce::Component editor;
+        std::unique_ptr<PresetManager> bar;
+        int presetChanges = 0;
+    };
+
+    /** Every fixture: its own HOME, the editor's look, a processor and the table put back. */
+    struct PresetFixture : public ::testing::Test
+    {
+        ScopedHome home;
+        FormantTableGuard tableGuard;
+        ScopedEditorLook look;
+        RenderHarness harness;
+        Torvin_HalcyraAudioProcessor& processor = harness.p();
+
+        /** Renders a held chord and says whether every sample stayed finite. */
+        bool rendersFinite()
+        {
+            harness.left.clear();
+            harness.right.clear();
+            harness.noteOn (60);
+            harness.noteOn (64);
+            harness.renderSeconds (0.2);
+            harness.noteOff (60);
+            harness.noteOff (64);
+            harness.renderSeconds (0.05);
+
+            for (auto* channel : { &harness.left, &harness.right })
+                for (auto x : *channel)
+                    if (! std::isfinite (x))
+                        return false;
+
+            return true;
+        }
+    };
+}
