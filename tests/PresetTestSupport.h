@@ -5,7 +5,10 @@
 #include "FormantTableGuard.h"
 #include "RenderHarness.h"
 #include "editor/lookandfeel/PluginFontLookAndFeel.h"
+#include "presets/LoadPresetContent.h"
+#include "presets/PresetDialogs.h"
 #include "presets/PresetManager.h"
+#include "presets/SavePresetPopup.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +22,9 @@ namespace juce
 
 namespace PresetTestSupport
 {
+    /** Keeps X errors from windows put on a display without a window manager from ending the run. */
+    void ignoreStrayXErrors();
+
     /** A fresh, empty HOME for one test, through the real file system; the old one comes back after. */
     struct ScopedHome
     {
@@ -125,6 +131,17 @@ namespace PresetTestSupport
         formantsTableShadow.set (0, 432.1f + shade);
     }
 
+    /** The list inside the bar's open call-out, if any. */
+    template <typename ListType>
+    ListType* contentOf (juce::Component::SafePointer<juce::CallOutBox>& box)
+    {
+        if (box != nullptr)
+            for (auto* child : box->getChildren())
+                if (auto* list = dynamic_cast<ListType*> (child))
+                    return list;
+        return nullptr;
+    }
+
     /** The editor stand-in: a component the size of the editor with the bar where it sits. */
     struct BarInEditor
     {
@@ -141,9 +158,42 @@ namespace PresetTestSupport
         int presetChanges = 0;
     };
 
+    inline juce::MouseEvent mouseUpAt (juce::Component& c, float x, juce::ModifierKeys mods, bool dragged)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), { x, 12.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 &c, &c, now, { x, 12.0f }, now, 1, dragged };
+    }
+
+    inline LoadPresetContent* listOf (PresetManager& bar) { return contentOf<LoadPresetContent> (bar.presetListCallOut); }
+
+    inline void closeList (PresetManager& bar)
+    {
+        if (bar.presetListCallOut != nullptr)
+            bar.presetListCallOut->dismiss();
+        pumpMessagesUntil ([&] { return bar.presetListCallOut == nullptr; });
+    }
+
+    /** The state without the name it carries, to compare sounds. */
+    inline juce::String soundOf (const juce::MemoryBlock& block)
+    {
+        auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+        if (xml == nullptr)
+            return {};
+        xml->removeAttribute ("lastSavedPresetName");
+        return xml->toString();
+    }
+
+    inline SavePresetPopup& savePopupOf (PresetManager& bar)
+    {
+        return *dynamic_cast<SavePresetPopup*> (bar.saveWindow->getContentComponent());
+    }
+
     /** Every fixture: its own HOME, the editor's look, a processor and the table put back. */
     struct PresetFixture : public ::testing::Test
     {
+        PresetFixture() { ignoreStrayXErrors(); }
+
         ScopedHome home;
         FormantTableGuard tableGuard;
         ScopedEditorLook look;
