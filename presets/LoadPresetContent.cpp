@@ -18,12 +18,41 @@ namespace
         {
             const auto name = presetNameFromPath (file.getFullPathName());
 
-            if (! file.isHidden() && isAllowedPresetName (name))
+            // The wildcard ignores letter case, file names here do not: "Pad.HALCYRA" is no preset.
+            if (file.getFileName().endsWith (presetFileExtension) && ! file.isHidden() && isAllowedPresetName (name))
                 names.add (name);
         }
 
         names.sort (true);
         return names;
+    }
+
+    /** The padlock character, or a drawn padlock where the font has no such glyph (the
+        embedded faces have none, and JUCE does not fall back to another font here). */
+    void drawLock (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (g.getCurrentFont(), presetLockGlyph, 0.0f, 0.0f);
+        juce::Path glyphPath;
+        glyphs.createPath (glyphPath);
+
+        if (! glyphPath.isEmpty())
+        {
+            g.drawText (presetLockGlyph, area, juce::Justification::centred, true);
+            return;
+        }
+
+        const auto centre = area.getCentre();
+        const juce::Rectangle<float> body (centre.x - 5.0f, centre.y - 1.0f, 10.0f, 8.0f);
+        g.fillRoundedRectangle (body, 1.5f);
+
+        juce::Path shackle;
+        shackle.startNewSubPath (body.getX() + 2.0f, body.getY());
+        shackle.lineTo (body.getX() + 2.0f, body.getY() - 2.5f);
+        shackle.addCentredArc (centre.x, body.getY() - 2.5f, 3.0f, 3.0f, 0.0f,
+                               -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi);
+        shackle.lineTo (body.getRight() - 2.0f, body.getY());
+        g.strokePath (shackle, juce::PathStrokeType (1.6f));
     }
 }
 
@@ -94,8 +123,7 @@ void LoadPresetContent::paintListBoxItem (int row, juce::Graphics& g, int width,
                 juce::Justification::centredLeft, true);
 
     if (isProt)
-        g.drawText (presetLockGlyph, juce::Rectangle<float> ((float) (width - 24), 0.0f, 20.0f, (float) height),
-                    juce::Justification::centred, true);
+        drawLock (g, juce::Rectangle<float> ((float) (width - 24), 0.0f, 20.0f, (float) height));
 }
 
 void LoadPresetContent::listBoxItemClicked (int row, const juce::MouseEvent& e)

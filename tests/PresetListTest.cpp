@@ -1,0 +1,276 @@
+#include "PresetTestSupport.h"
+
+#include "ImageProbe.h"
+#include "editor/lookandfeel/EmbeddedResources.h"
+
+using namespace PresetTestSupport;
+
+namespace
+{
+    struct PresetList : public PresetFixture
+    {
+        void addPresets (std::initializer_list<const char*> names)
+        {
+            for (auto* name : names)
+                writeFile (juce::File (home.presets().getFullPathName() + "/" + name), stateOf (processor));
+        }
+
+        LoadPresetContent& openList()
+        {
+            e.bar->showPresetList();
+            auto* list = listOf (*e.bar);
+            EXPECT_NE (list, nullptr);
+            return *list;
+        }
+
+        ~PresetList() override
+        {
+            if (e.bar != nullptr)
+                closeList (*e.bar);
+        }
+
+        BarInEditor e { processor };
+    };
+
+    juce::Image rowImage (LoadPresetContent& list, int row, int width = 170)
+    {
+        juce::Image image (juce::Image::ARGB, width, 25, true);
+        juce::Graphics g (image);
+        list.paintListBoxItem (row, g, width, 25, false);
+        return image;
+    }
+
+    int brightPixelsIn (const juce::Image& image, int x0, int x1)
+    {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = x0; x < x1; ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.8f && image.getPixelAt (x, y).getAlpha() > 128)
+                    ++count;
+        return count;
+    }
+}
+
+TEST_F (PresetList, ListsTheVisiblePresetFilesSortedIgnoringCase)
+{
+    addPresets ({ "b.halcyra", "A.halcyra", "c.halcyra", "My.Pad.old.halcyra", "Upper.HALCYRA", "notes.txt",
+                  ".halcyra", ".Pad_temp1a2b3c4d.halcyra", "~backup.halcyra" });
+    ASSERT_TRUE (home.presets().getChildFile ("Folder.halcyra").createDirectory());
+
+    auto& list = openList();
+    EXPECT_EQ (list.allPresetNames, juce::StringArray ({ "A", "b", "c", "My.Pad.old" })) << list.allPresetNames.joinIntoString ("|");
+    EXPECT_EQ (list.getNumRows(), 4);
+    EXPECT_EQ (list.getWidth(), 170);
+    EXPECT_EQ (list.getHeight(), 294);
+    EXPECT_EQ (list.presetListBox.getBounds(), juce::Rectangle<int> (0, 26, 170, 250));
+    EXPECT_EQ (list.presetListBox.getRowHeight(), 25);
+}
+
+TEST_F (PresetList, AnEmptyFolderGivesAnEmptyListWithItsHint)
+{
+    auto& list = openList();
+    EXPECT_EQ (list.getNumRows(), 0);
+
+    const auto image = list.createComponentSnapshot (list.getLocalBounds());
+    EXPECT_EQ (image.getPixelAt (2, 280), juce::Colour (0xff414141));
+    EXPECT_GT (brightPixelsIn (image.getClippedImage ({ 0, 276, 170, 18 }), 0, 170), 20);   // "Right click for options"
+}
+
+TEST_F (PresetList, FilterMatchesAnywhereIgnoringCase)
+{
+    addPresets ({ "Pad.halcyra", "SynthPad.halcyra", "pad 2.halcyra", "Lead.halcyra" });
+    auto& list = openList();
+
+    const struct { const char* filter; juce::StringArray shown; } cases[] = {
+        { "PAD", { "Pad", "pad 2", "SynthPad" } },
+        { "d ",  { "pad 2" } },
+        { "zzz", {} },
+        { "",    { "Lead", "Pad", "pad 2", "SynthPad" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        list.filterEditor.setText (c.filter, true);   // the editor tells of it asynchronously
+        pumpMessagesUntil ([&] { return list.filteredPresetNames == c.shown; }, 1000);
+        EXPECT_EQ (list.filteredPresetNames, c.shown) << c.filter;
+        EXPECT_EQ (list.getNumRows(), c.shown.size()) << c.filter;
+    }
+}
+
+TEST_F (PresetList, OpensScrolledToTheCurrentPreset)
+{
+    for (int i = 0; i < 30; ++i)
+        addPresets ({ ("P" + juce::String (i).paddedLeft ('0', 2) + ".halcyra").toRawUTF8() });
+
+    const struct { const char* current; int viewY; } cases[] = {
+        { "P20", 388 }, { "P01", 0 }, { "P29", 500 }, { "", 0 }, { "Gone", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        e.bar->setCurrentPresetName (c.current);
+        auto& list = openList();
+        EXPECT_EQ (list.presetListBox.getViewport()->getViewPositionY(), c.viewY) << c.current;
+        closeList (*e.bar);
+    }
+}
+
+TEST_F (PresetList, CurrentRowIsHighlightedAndProtectedRowsCarryThePadlock)
+{
+    addPresets ({ "Current.halcyra", "Locked.halcyra", "Plain.halcyra" });
+    e.bar->setCurrentPresetName ("Current");
+    e.bar->protectPreset ("Locked");
+    auto& list = openList();
+    ASSERT_EQ (list.filteredPresetNames, juce::StringArray ({ "Current", "Locked", "Plain" }));
+
+    EXPECT_EQ (rowImage (list, 0).getPixelAt (1, 1), juce::Colour (0xff88a1b7));
+    EXPECT_EQ (rowImage (list, 1).getPixelAt (1, 1).getAlpha(), 0);
+    EXPECT_GT (brightPixelsIn (rowImage (list, 1), 146, 166), 8);   // the padlock
+    EXPECT_EQ (brightPixelsIn (rowImage (list, 2), 146, 166), 0);
+
+    list.filterEditor.setText ("l", true);   // hides "Current": no row is highlighted
+    pumpMessagesUntil ([&] { return list.getNumRows() == 2; });
+    for (int row = 0; row < list.getNumRows(); ++row)
+        EXPECT_NE (rowImage (list, row).getPixelAt (1, 1), juce::Colour (0xff88a1b7));
+}
+
+TEST_F (PresetList, MenuChoicesProtectInPlaceOrCloseTheListForTheirDialog)
+{
+    addPresets ({ "Pad.halcyra", "Lead.halcyra" });
+
+    auto& list = openList();
+    list.handleContextMenuResult (3, "Pad", false);
+    EXPECT_TRUE (e.bar->isProtected ("Pad"));
+    EXPECT_EQ (textOf (home.listFile()), "Pad");
+    list.handleContextMenuResult (3, "Pad", false);   // protecting twice keeps one entry
+    EXPECT_EQ (textOf (home.listFile()), "Pad");
+    EXPECT_NE (e.bar->presetListCallOut, nullptr);   // stays open
+    list.handleContextMenuResult (3, "Pad", true);
+    EXPECT_FALSE (e.bar->isProtected ("Pad"));
+    list.handleContextMenuResult (0, "Pad", false);   // dismissed menu
+    EXPECT_FALSE (e.bar->isProtected ("Pad"));
+
+    list.handleContextMenuResult (1, "Lead", false);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.bar->presetListCallOut == nullptr; }));
+    ASSERT_NE (e.bar->saveWindow, nullptr);
+    EXPECT_EQ (e.bar->saveWindow->getName(), "Rename Preset");
+    EXPECT_EQ (savePopupOf (*e.bar).oldPresetName, "Lead");
+
+    auto& again = openList();
+    again.handleContextMenuResult (2, "Lead", false);
+    ASSERT_NE (e.bar->deleteWindow, nullptr);
+    EXPECT_TRUE (e.bar->deleteWindow->isVisible());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.bar->presetListCallOut == nullptr; }));
+
+    // The list is gone by the time "Delete" is clicked; its completion must do nothing.
+    dynamic_cast<DeletePresetPopup*> (e.bar->deleteWindow->getContentComponent())->deleteButton.triggerClick();
+    pumpMessagesUntil ([&] { return ! e.bar->deleteWindow->isVisible(); });
+    EXPECT_FALSE (home.presets().getChildFile ("Lead.halcyra").exists());
+}
+
+TEST_F (PresetList, AnOpenListDropsADeletedNameAndLoadsOnALeftClick)
+{
+    addPresets ({ "Pad.halcyra", "Lead.halcyra" });
+    auto& list = openList();
+
+    list.removeDeletedName ("lead");   // exact names only
+    EXPECT_EQ (list.getNumRows(), 2);
+    list.removeDeletedName ("Lead");
+    EXPECT_EQ (list.filteredPresetNames, juce::StringArray ({ "Pad" }));
+
+    list.listBoxItemClicked (5, mouseUpAt (list, 10.0f, juce::ModifierKeys::leftButtonModifier, false));
+    EXPECT_EQ (e.bar->currentPresetName, "00-Init");
+
+    list.listBoxItemClicked (0, mouseUpAt (list, 10.0f, juce::ModifierKeys::leftButtonModifier, false));
+    EXPECT_EQ (e.bar->currentPresetName, "Pad");
+    EXPECT_EQ (e.presetChanges, 1);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return e.bar->presetListCallOut == nullptr; }));
+}
+
+// The bar only asks its call-out to close; until it does, the list must not reach the bar.
+TEST_F (PresetList, AListOutlivingItsBarNeverTouchesIt)
+{
+    addPresets ({ "Pad.halcyra" });
+    RenderHarness::set (processor.attackParam, 1.0f);
+    auto& list = openList();
+    juce::Component::SafePointer<LoadPresetContent> alive (&list);
+    auto callOut = e.bar->presetListCallOut;
+
+    e.bar.reset();
+    ASSERT_NE (alive, nullptr);   // dismissed, not yet deleted
+
+    list.listBoxItemClicked (0, mouseUpAt (list, 10.0f, juce::ModifierKeys::leftButtonModifier, false));
+    list.handleContextMenuResult (3, "Pad", false);
+    list.handleContextMenuResult (1, "Pad", false);
+    rowImage (list, 0);
+    list.scrollToCurrentPreset();
+
+    EXPECT_EQ (processor.attackParam->get(), 1.0f);   // nothing loaded
+    EXPECT_FALSE (home.listFile().exists());           // nothing protected
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return callOut == nullptr; }));
+}
+
+//==============================================================================
+// Pictures of the bar, the list and every dialog for a person to look at; only written when
+// HALCYRA_SNAPSHOT_DIR names a folder.
+TEST_F (PresetList, SnapshotGallery)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("HALCYRA_SNAPSHOT_DIR", {});
+    if (folder.isEmpty())
+        GTEST_SKIP() << "set HALCYRA_SNAPSHOT_DIR to write the pictures";
+
+    const juce::File out (folder);
+    out.createDirectory();
+    auto save = [&] (juce::Component& c, const char* name)
+    {
+        juce::FileOutputStream stream (out.getChildFile (name));
+        stream.setPosition (0);
+        stream.truncate();
+        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds(), true, 2.0f), stream);
+    };
+
+    addPresets ({ "Bright Choir.halcyra", "Locked Monks.halcyra", "Pad.halcyra", "A very long preset name indeed.halcyra",
+                  "Slow Vowels.halcyra", "Synth Pad.halcyra" });
+    e.bar->protectPreset ("Locked Monks");
+    e.bar->loadPreset ("Pad");
+
+    struct Backdrop : public juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImage (loadEmbeddedImage ("mid_jpg"), getLocalBounds().toFloat());
+        }
+    } backdrop;
+    backdrop.setSize (770, 40);
+    e.bar->setBounds (10, 6, 731, 24);
+    backdrop.addAndMakeVisible (*e.bar);
+    save (backdrop, "preset-bar.png");
+    e.bar->setCurrentPresetName ("A very long preset name indeed");
+    save (backdrop, "preset-bar-long-name.png");
+    e.bar->setCurrentPresetName ("Pad");
+
+    auto& list = openList();
+    save (list, "preset-list.png");
+    list.filterEditor.setText ("pad", true);
+    pumpMessagesUntil ([&] { return list.getNumRows() == 2; });
+    save (list, "preset-list-filtered.png");
+    closeList (*e.bar);
+
+    e.bar->showSaveDialog();
+    save (*e.bar->saveWindow, "dialog-save.png");
+    savePopupOf (*e.bar).nameEditor.setText ("Synth Pad");
+    savePopupOf (*e.bar).confirmClicked();
+    save (*e.bar->saveWindow, "dialog-save-refused.png");
+    savePopupOf (*e.bar).nameEditor.setText ("Locked Monks");
+    savePopupOf (*e.bar).confirmClicked();
+    save (*e.bar->saveWindow, "dialog-save-protected.png");
+    e.bar->showRenameDialog ("Slow Vowels");
+    save (*e.bar->saveWindow, "dialog-rename.png");
+    e.bar->showDeleteDialog ("Slow Vowels", {});
+    save (*e.bar->deleteWindow, "dialog-delete.png");
+    e.bar->showInitDialog();
+    save (*e.bar->initWindow, "dialog-init.png");
+    e.bar->showImportExportDialog();
+    save (*e.bar->importExportWindow, "dialog-import-export.png");
+}
