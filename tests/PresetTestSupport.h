@@ -36,8 +36,9 @@ namespace PresetTestSupport
                 oldHome = old;
             }
 
+            // Unique across the test processes that ctest runs side by side.
             folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("halcyra-home", {}, false);
+                         .getChildFile ("halcyra-home-" + juce::Uuid().toString());
             folder.createDirectory();
             set (folder.getFullPathName());
         }
