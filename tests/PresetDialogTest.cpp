@@ -328,6 +328,28 @@ TEST_F (PresetDialogs, DialogWindowsSitOverTheEditorAndOnlyHideWhenClosed)
     EXPECT_EQ (e.bar->importExportWindow.get(), &window);
 }
 
+TEST_F (PresetDialogs, DialogWindowsStayInFrontOfTheEditorsWindow)
+{
+    e.editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    e.editor.setVisible (true);
+    const auto editorWindow = nativeWindowOf (e.editor);
+    ASSERT_NE (editorWindow, 0u);
+
+    e.bar->showSaveDialog();
+    e.bar->saveWindow->setVisible (false);
+    e.bar->showRenameDialog ("Pad");   // shown again: marked again
+    e.bar->showInitDialog();
+    e.bar->showDeleteDialog ("Pad", {});
+    e.bar->showImportExportDialog();
+
+    for (juce::Component* window : { (juce::Component*) e.bar->saveWindow.get(), (juce::Component*) e.bar->initWindow.get(),
+                                     (juce::Component*) e.bar->deleteWindow.get(), (juce::Component*) e.bar->importExportWindow.get() })
+    {
+        EXPECT_TRUE (window->isVisible()) << window->getName();
+        EXPECT_EQ (transientForOf (*window), editorWindow) << window->getName();
+    }
+}
+
 //==============================================================================
 TEST_F (PresetDialogs, ImportTakesTheFilesNameAndOffersToSaveIt)
 {

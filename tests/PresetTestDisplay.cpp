@@ -18,3 +18,38 @@ namespace PresetTestSupport
             x11->xSetErrorHandler (ignoreXError);
     }
 }
+
+namespace PresetTestSupport
+{
+    juce::uint64 nativeWindowOf (juce::Component& component)
+    {
+        auto* peer = component.getPeer();
+        return peer == nullptr ? 0 : (juce::uint64) reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle());
+    }
+
+    juce::uint64 transientForOf (juce::Component& window)
+    {
+        const auto handle = (::Window) nativeWindowOf (window);
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+        if (handle == 0 || display == nullptr)
+            return 0;
+
+        auto* x11 = juce::X11Symbols::getInstance();
+        ::Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        juce::uint64 owner = 0;
+
+        if (x11->xGetWindowProperty (display, handle, XA_WM_TRANSIENT_FOR, 0, 1, False, XA_WINDOW, &type, &format,
+                                     &count, &remaining, &data) == Success && data != nullptr)
+        {
+            if (count == 1 && format == 32)
+                owner = (juce::uint64) *reinterpret_cast<::Window*> (data);
+            x11->xFree (data);
+        }
+
+        return owner;
+    }
+}

@@ -24,6 +24,10 @@ namespace PresetTestSupport
 {
     /** Keeps X errors from windows put on a display without a window manager from ending the run. */
     void ignoreStrayXErrors();
+    /** The X window of a component on the desktop (0 when it has none), and the window its
+        WM_TRANSIENT_FOR property names (0 when unset). */
+    juce::uint64 nativeWindowOf (juce::Component& component);
+    juce::uint64 transientForOf (juce::Component& window);
 
     /** A fresh, empty HOME for one test, through the real file system; the old one comes back after. */
     struct ScopedHome
