@@ -205,7 +205,18 @@ TEST_F (PresetBar, LoadingAMissingOrRejectedFileChangesNoNameAndTellsNobody)
         EXPECT_TRUE (rendersFinite()) << c.what;
     }
 
+    // A file deleted meanwhile: the held voices are still let go, nothing else happens.
+    harness.noteOn (60);
+    harness.renderBlock();
+    const auto sounding = [&]
+    {
+        return std::count_if (processor.voices.begin(), processor.voices.end(),
+                              [] (const SynthVoice& v) { return v.isActive() && ! v.isReleasing(); });
+    };
+    ASSERT_GT (sounding(), 0);
     EXPECT_FALSE (e.bar->loadPreset ("Gone"));
+    harness.renderBlock();
+    EXPECT_EQ (sounding(), 0);
     EXPECT_EQ (e.bar->currentPresetName, "Pad");
     EXPECT_EQ (e.presetChanges, 0);
 }
