@@ -71,7 +71,7 @@ void SavePresetPopup::resetToSaveMode()
 void SavePresetPopup::prepareForSave (const juce::String& name)
 {
     resetToSaveMode();
-    nameEditor.setText (name, juce::sendNotification);
+    nameEditor.setText (name, true);
     updateSaveButtonState();
 }
 
@@ -81,7 +81,7 @@ void SavePresetPopup::prepareForRename (const juce::String& oldName)
     dialogMode = 1;
     oldPresetName = oldName;
     nameLabel.setText ("Rename " + quoted (oldName) + "?", juce::dontSendNotification);
-    nameEditor.setText (oldName, juce::sendNotification);
+    nameEditor.setText (oldName, true);
     confirmButton.setButtonText ("Rename");
     updateSaveButtonState();
 }
