@@ -220,3 +220,77 @@ TEST_F (PresetBar, LoadingAMissingOrRejectedFileChangesNoNameAndTellsNobody)
     EXPECT_EQ (e.bar->currentPresetName, "Pad");
     EXPECT_EQ (e.presetChanges, 0);
 }
+
+// Damaged preset files, through load and through import: the instance never hangs, never turns
+// non-finite or stays silent, and takes the file's name only when the processor took its state.
+TEST_F (PresetBar, DamagedPresetFilesNeitherBreakTheInstanceNorMisnameIt)
+{
+    BarInEditor e (processor);
+    ASSERT_TRUE (e.bar->savePreset ("Good"));
+    const auto good = stateOf (processor);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (good.getData()) + 8, (int) good.getSize() - 9);
+
+    const auto blockOf = [] (const juce::MemoryBlock& xmlBytes)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) xmlBytes.getSize());
+        out.write (xmlBytes.getData(), xmlBytes.getSize());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    const auto textBlock = [&] (const juce::String& t) { return blockOf (juce::MemoryBlock (t.toRawUTF8(), t.getNumBytesAsUTF8())); };
+
+    // Bytes that are not UTF-8 inside a quoted value once made JUCE's XML reader loop for ever.
+    juce::MemoryOutputStream notUtf8;
+    notUtf8 << text.upToFirstOccurrenceOf ("lastSavedPresetName=\"", true, false);
+    notUtf8.write ("x\x99\x92\xbb\x98\xa6y", 7);
+    notUtf8 << text.fromFirstOccurrenceOf ("lastSavedPresetName=\"", false, false).fromFirstOccurrenceOf ("\"", true, false);
+
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> cases {
+        { "not UTF-8", blockOf (notUtf8.getMemoryBlock()) },
+        { "nan and inf", textBlock (text.replace ("attackTimeMs=\"200.0\"", "attackTimeMs=\"nan\"")
+                                        .replace ("velocitySensitivityAmount=\"0.75\"", "velocitySensitivityAmount=\"inf\"")
+                                        .replace ("tune=\"0.0\"", "tune=\"-inf\"")
+                                        .replace ("t1_v0_f0_freq=", "t1_v0_f0_freq=\"nan\" x=")
+                                        .replace ("lfoPhase=\"0.0\"", "lfoPhase=\"1e39\"")) },
+        { "huge numbers", textBlock (text.replace ("overallVolumeGain=\"950.0\"", "overallVolumeGain=\"-1e309\"")
+                                         .replace ("unisonVoicesNum=\"9\"", "unisonVoicesNum=\"99999999999\"")) },
+    };
+
+    for (size_t offset : { (size_t) 2, (size_t) 6, (size_t) 9, good.getSize() / 3, good.getSize() / 2, good.getSize() - 3, good.getSize() - 1 })
+    {
+        auto flipped = good;
+        static_cast<juce::uint8*> (flipped.getData())[offset] ^= 0xa5;
+        cases.push_back ({ "byte " + juce::String ((int) offset) + " flipped", flipped });
+    }
+
+    for (const auto& [what, content] : cases)
+    {
+        Torvin_HalcyraAudioProcessor judge;
+        judge.setStateInformation (content.getData(), (int) content.getSize());
+        const auto accepted = judge.stateLoaded;
+
+        for (const bool viaImport : { false, true })
+        {
+            e.bar->loadPreset ("Good");
+            const auto file = viaImport ? home.folder.getChildFile ("Damaged.halcyra") : home.presets().getChildFile ("Damaged.halcyra");
+            writeFile (file, content);
+
+            const auto took = viaImport ? e.bar->importFile (file) : e.bar->loadPreset ("Damaged");
+            const auto label = what + (viaImport ? " (import)" : " (load)");
+            EXPECT_EQ (took, accepted) << label;
+            EXPECT_EQ (e.bar->currentPresetName, accepted ? "Damaged" : "Good") << label;
+            EXPECT_TRUE (rendersFinite()) << label;
+
+            // Whatever the file did, the good preset sings again afterwards.
+            ASSERT_TRUE (e.bar->loadPreset ("Good")) << label;
+            EXPECT_TRUE (rendersFinite()) << label;
+            EXPECT_GT (*std::max_element (harness.left.begin(), harness.left.end()), 0.01f) << label;
+
+            file.deleteFile();
+            if (e.bar->saveWindow != nullptr)
+                e.bar->saveWindow->setVisible (false);
+        }
+    }
+}
