@@ -118,7 +118,7 @@ TEST_F (PresetDialogs, ARefusalShowsForItsTimeThenThePromptOfItsModeReturns)
 
     pumpMessages (700);
     EXPECT_EQ (popup.nameLabel.getText(), "\"Other\" already exists");
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return popup.nameLabel.getText() == "Preset Name"; }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return popup.nameLabel.getText() == "Preset Name"; }, 5000));
     EXPECT_TRUE (popup.confirmButton.isEnabled());
 
     // Reopened in the other mode before the time is up: the pending restore leaves it alone.
@@ -136,7 +136,7 @@ TEST_F (PresetDialogs, ARefusalShowsForItsTimeThenThePromptOfItsModeReturns)
     e.bar->setCurrentPresetName ({});
     e.bar->showSaveDialog();
     EXPECT_FALSE (popup.confirmButton.isEnabled());
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return popup.confirmButton.isEnabled(); }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return popup.confirmButton.isEnabled(); }, 5000));
     EXPECT_EQ (popup.nameLabel.getText(), "Preset Name");
     EXPECT_EQ (popup.nameEditor.getText(), "");
     popup.confirmClicked();
@@ -332,7 +332,7 @@ TEST_F (PresetDialogs, DialogWindowsStayInFrontOfTheEditorsWindow)
 {
     e.editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     e.editor.setVisible (true);
-    const auto editorWindow = nativeWindowOf (e.editor);
+    const auto editorWindow = X11WindowProbe::nativeWindowOf (e.editor);
     ASSERT_NE (editorWindow, 0u);
 
     e.bar->showSaveDialog();
@@ -346,7 +346,7 @@ TEST_F (PresetDialogs, DialogWindowsStayInFrontOfTheEditorsWindow)
                                      (juce::Component*) e.bar->deleteWindow.get(), (juce::Component*) e.bar->importExportWindow.get() })
     {
         EXPECT_TRUE (window->isVisible()) << window->getName();
-        EXPECT_EQ (transientForOf (*window), editorWindow) << window->getName();
+        EXPECT_EQ (X11WindowProbe::transientForOf (X11WindowProbe::nativeWindowOf (*window)), editorWindow) << window->getName();
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "DefaultLookScope.h"
 #include "FormantTableGuard.h"
+#include "MessagePump.h"
 #include "RenderHarness.h"
-#include "editor/lookandfeel/PluginFontLookAndFeel.h"
+#include "X11WindowProbe.h"
 #include "presets/LoadPresetContent.h"
 #include "presets/PresetDialogs.h"
 #include "presets/PresetManager.h"
@@ -14,21 +16,8 @@
 #include <cstdlib>
 #include <functional>
 
-namespace juce
-{
-    // JUCE's own message dispatch, used by its run loop; modal loops are off in this build.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace PresetTestSupport
 {
-    /** Keeps X errors from windows put on a display without a window manager from ending the run. */
-    void ignoreStrayXErrors();
-    /** The X window of a component on the desktop (0 when it has none), and the window its
-        WM_TRANSIENT_FOR property names (0 when unset). */
-    juce::uint64 nativeWindowOf (juce::Component& component);
-    juce::uint64 transientForOf (juce::Component& window);
-
     /** A fresh, empty HOME for one test, through the real file system; the old one comes back after. */
     struct ScopedHome
     {
@@ -66,43 +55,6 @@ namespace PresetTestSupport
         juce::String oldHome;
         bool hadHome = false;
     };
-
-    /** The editor's look as the process-wide default, as the editor installs it. */
-    struct ScopedEditorLook
-    {
-        ScopedEditorLook()
-        {
-            juce::LookAndFeel::setDefaultLookAndFeel (&look);
-            juce::Typeface::clearTypefaceCache();
-        }
-
-        ~ScopedEditorLook()
-        {
-            juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-            juce::Typeface::clearTypefaceCache();
-        }
-
-        PluginFontLookAndFeel look;
-    };
-
-    /** Delivers messages until done() holds or the (generous) time is up. */
-    inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-        while (! done())
-        {
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
-
-    inline void pumpMessages (int milliseconds) { pumpMessagesUntil ([] { return false; }, milliseconds); }
 
     inline juce::MemoryBlock stateOf (Torvin_HalcyraAudioProcessor& p)
     {
@@ -197,11 +149,11 @@ namespace PresetTestSupport
     /** Every fixture: its own HOME, the editor's look, a processor and the table put back. */
     struct PresetFixture : public ::testing::Test
     {
-        PresetFixture() { ignoreStrayXErrors(); }
+        PresetFixture() { X11WindowProbe::ignoreXErrorsLikeAHost(); }
 
         ScopedHome home;
         FormantTableGuard tableGuard;
-        ScopedEditorLook look;
+        DefaultLookScope look;
         RenderHarness harness;
         Torvin_HalcyraAudioProcessor& processor = harness.p();
 
