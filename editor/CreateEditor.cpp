@@ -1,7 +1,6 @@
-#include "engine/PluginProcessor.h"
+#include "editor/PluginEditor.h"
 
-// Until the instrument's own editor exists, the generic parameter view serves.
 juce::AudioProcessorEditor* Torvin_HalcyraAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new Torvin_HalcyraAudioProcessorEditor (*this);
 }

@@ -26,6 +26,8 @@ namespace
             "  save-state --out file          save the instance's state after the start options\n"
             "         [--raw]                 write the plug-in's own state block instead of the host's\n"
             "  screenshot --out file.png      open the editor and save a picture of it\n"
+            "         [--panels none|mod|detune|both]   first click the side panels open\n"
+            "         [--open lfo|formants]   click a pop-up window open and save a picture of it instead\n"
             "start options (every command):\n"
             "  --state file                   restore a state saved by save-state\n"
             "  --raw-state file               restore a plug-in state block (a preset file)\n"

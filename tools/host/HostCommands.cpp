@@ -4,9 +4,6 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <iostream>
 
 namespace
@@ -328,75 +325,6 @@ int saveState (juce::AudioPluginInstance& instance, const juce::StringPairArray&
         std::cerr << "could not write " << outFile.getFullPathName() << "\n";
         return 1;
     }
-    return 0;
-}
-
-int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray& options)
-{
-    if (options["out"].isEmpty())
-    {
-        std::cerr << "screenshot needs --out file.png\n";
-        return 2;
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
-    if (editor == nullptr)
-    {
-        std::cerr << "the plug-in has no editor\n";
-        return 1;
-    }
-
-    juce::DocumentWindow window ("Halcyra", juce::Colours::black, 0, true);
-    window.setUsingNativeTitleBar (false);
-    window.setTitleBarHeight (0);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (0, 0);
-    window.setVisible (true);
-
-    // Let the plug-in's own window map and paint.
-    const auto settleMs = options.getValue ("wait-ms", "1500").getIntValue();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
-
-    const auto bounds = window.getScreenBounds();
-    juce::Image picture (juce::Image::RGB, bounds.getWidth(), bounds.getHeight(), true);
-
-    // The plug-in draws into a native child window, so read the pixels from the X screen.
-    if (auto* display = XOpenDisplay (nullptr))
-    {
-        if (auto* ximage = XGetImage (display, DefaultRootWindow (display), bounds.getX(), bounds.getY(),
-                                      (unsigned) bounds.getWidth(), (unsigned) bounds.getHeight(), AllPlanes, ZPixmap))
-        {
-            juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
-            for (int y = 0; y < bounds.getHeight(); ++y)
-                for (int x = 0; x < bounds.getWidth(); ++x)
-                {
-                    const auto p = XGetPixel (ximage, x, y);
-                    pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
-                                                               (juce::uint8) ((p >> 8) & 0xff),
-                                                               (juce::uint8) (p & 0xff)));
-                }
-            XDestroyImage (ximage);
-        }
-        XCloseDisplay (display);
-    }
-    else
-    {
-        picture = window.createComponentSnapshot (window.getLocalBounds());
-    }
-
-    window.clearContentComponent();
-    editor.reset();
-
-    const auto outFile = fileArgument (options["out"]);
-    outFile.deleteFile();
-    juce::FileOutputStream out (outFile);
-    juce::PNGImageFormat png;
-    if (! out.openedOk() || ! png.writeImageToStream (picture, out))
-    {
-        std::cerr << "could not write " << outFile.getFullPathName() << "\n";
-        return 1;
-    }
-    std::cout << "screenshot " << bounds.getWidth() << "x" << bounds.getHeight() << "\n";
     return 0;
 }
 }

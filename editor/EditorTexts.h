@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Fixed texts of the main editor. */
+namespace EditorTexts
+{
+    /** The maker's site: shown on the web link, and the page it opens. */
+    inline const char* const makerSiteName = "www.drovik.example";
+    inline const char* const makerSiteUrl = "https://www.drovik.example/";
+
+    /** The letters of the vowel ids 0 to 4. */
+    inline const char* const vowelLetters[] = { "O", "I", "E", "A", "U" };
+}

@@ -1,0 +1,153 @@
+// What the editor's controls do: writes into the processor, and the pop-up windows and web link.
+#include "editor/PluginEditor.h"
+
+#include "editor/EditorTexts.h"
+#include "platform/OwnerWindow.h"
+
+void Torvin_HalcyraAudioProcessorEditor::writeParameter (juce::AudioParameterFloat* parameter, double value)
+{
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) value));
+}
+
+void Torvin_HalcyraAudioProcessorEditor::onVoiceModeChanged()
+{
+    const int id = voiceModeBox.getSelectedId();
+    audioProcessor.unisonVoicesNum = id;
+
+    // Poly leaves the held notes alone; every stacked mode starts from a clean stack.
+    glideEnabled = id != 9;
+
+    if (glideEnabled)
+    {
+        audioProcessor.clearNoteStack();
+        audioProcessor.resetVoicesOnNextNote = true;
+    }
+
+    glideSlider.setEnabled (glideEnabled);
+}
+
+void Torvin_HalcyraAudioProcessorEditor::onVowelSliderChanged()
+{
+    const int position = (int) (800.0 - vowelSlider.getValue());
+    audioProcessor.vowelPosParam->setValueNotifyingHost ((float) position / 800.0f);
+
+   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
+    if (formantEditorWindow != nullptr)
+        formantEditorWindow->panel.setVowelPosition (position);
+   #endif
+}
+
+//==============================================================================
+double* Torvin_HalcyraAudioProcessorEditor::amountForDestination (int firstEntry, int destinationId) noexcept
+{
+    // Only "Vowel" (1) and "LFO Amt" (2) have an entry; a restored state may name any id.
+    if (destinationId != 1 && destinationId != 2)
+        return nullptr;
+
+    return &modAmountByDestination[(size_t) (firstEntry + destinationId - 1)];
+}
+
+void Torvin_HalcyraAudioProcessorEditor::onModWheelDestinationChanged()
+{
+    const int id = modWheelDestBox.getSelectedId();
+
+    if (auto* amount = amountForDestination (0, id))
+        modWheelAmountSlider.setValue (*amount, juce::dontSendNotification);
+
+    audioProcessor.MwDestSelection = id;
+    modWheelAmountSlider.defaultValue = id == 1 ? -100.0 * audioProcessor.mwVowelAmt.load()
+                                                : 100.0 * audioProcessor.mwLfoAmt.load();
+}
+
+void Torvin_HalcyraAudioProcessorEditor::onAftertouchDestinationChanged()
+{
+    const int id = aftertouchDestBox.getSelectedId();
+
+    if (auto* amount = amountForDestination (2, id))
+        aftertouchAmountSlider.setValue (*amount, juce::dontSendNotification);
+
+    audioProcessor.AtDestSelection = id;
+    aftertouchAmountSlider.defaultValue = id == 1 ? -100.0 * audioProcessor.atVowelAmt.load()
+                                                  : 100.0 * audioProcessor.atLfoAmt.load();
+}
+
+void Torvin_HalcyraAudioProcessorEditor::onModWheelAmountChanged()
+{
+    const int id = modWheelDestBox.getSelectedId();
+    const double value = modWheelAmountSlider.getValue();
+
+    if (auto* amount = amountForDestination (0, id))
+        *amount = value;
+
+    // The vowel amounts are stored negated.
+    if (id == 1)
+        audioProcessor.mwVowelAmt = (float) (value / -100.0);
+    else if (id == 2)
+        audioProcessor.mwLfoAmt = (float) (value / 100.0);
+}
+
+void Torvin_HalcyraAudioProcessorEditor::onAftertouchAmountChanged()
+{
+    const int id = aftertouchDestBox.getSelectedId();
+    const double value = aftertouchAmountSlider.getValue();
+
+    if (auto* amount = amountForDestination (2, id))
+        *amount = value;
+
+    if (id == 1)
+        audioProcessor.atVowelAmt = (float) (value / -100.0);
+    else if (id == 2)
+        audioProcessor.atLfoAmt = (float) (value / 100.0);
+}
+
+//==============================================================================
+void Torvin_HalcyraAudioProcessorEditor::openMakerWebsite()
+{
+    juce::URL (EditorTexts::makerSiteUrl).launchInDefaultBrowser();
+}
+
+void Torvin_HalcyraAudioProcessorEditor::openLfoSettings()
+{
+   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
+    if (lfoSettingsWindow == nullptr)
+    {
+        lfoSettingsWindow = makeLfoSettingsWindow (audioProcessor);
+
+        // Left edge under the button's, 4 px below it.
+        const auto button = lfoSettingsButton.getScreenBounds();
+        lfoSettingsWindow->setBounds (button.getX(), button.getBottom() + 4,
+                                      lfoSettingsWindow->getWidth(), lfoSettingsWindow->getHeight());
+    }
+    else
+    {
+        lfoSettingsWindow->setVisible (true);
+    }
+
+    lfoSettingsWindow->toFront (true);
+    setOwnerWindow (lfoSettingsWindow.get(), this);
+   #endif
+}
+
+void Torvin_HalcyraAudioProcessorEditor::openFormantEditor()
+{
+   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
+    if (formantEditorWindow == nullptr)
+    {
+        formantEditorWindow = std::make_unique<DebugPanelWindow> (audioProcessor, vowelSlider);
+        formantEditorWindow->panel.onVowelOrderChanged = [this] { updateVowelLabels(); };
+
+        // Centred under the button, 40 px below it.
+        const auto button = advancedButton.getScreenBounds();
+        const int w = formantEditorWindow->getWidth(), h = formantEditorWindow->getHeight();
+        formantEditorWindow->setBounds (button.getX() + button.getWidth() / 2 - w / 2, button.getBottom() + 40, w, h);
+    }
+    else
+    {
+        formantEditorWindow->setVisible (true);
+    }
+
+    formantEditorWindow->toFront (true);
+    setOwnerWindow (formantEditorWindow.get(), this);
+    formantEditorWindow->panel.clearApplyToAll();
+   #endif
+}

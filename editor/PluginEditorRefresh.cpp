@@ -1,0 +1,142 @@
+// Keeping the editor in step with the processor: the 33 ms refresh, the knobs'
+// "default" and "reset" values, and the refresh after a preset change.
+#include "editor/PluginEditor.h"
+
+#include "editor/EditorTexts.h"
+
+#include <cmath>
+
+namespace
+{
+    void show (juce::Slider& slider, double value)    { slider.setValue (value, juce::dontSendNotification); }
+    void select (juce::ComboBox& box, int id)         { box.setSelectedId (id, juce::dontSendNotification); }
+    double valueOf (const juce::AudioParameterFloat* p) { return (double) p->get(); }
+
+    /** The stretch ratio as the formant slider shows it, in semitones. */
+    double formantSemitones (const juce::AudioParameterFloat* stretch)
+    {
+        return 12.0 * (double) std::log2 (stretch->get());
+    }
+}
+
+void Torvin_HalcyraAudioProcessorEditor::timerCallback()
+{
+    auto& p = audioProcessor;
+
+    show (attackSlider, valueOf (p.attackParam));
+    show (releaseSlider, valueOf (p.releaseParam));
+    show (oscVolSlider, valueOf (p.oscVolParam));
+    show (lowCutSlider, valueOf (p.lowCutParam));
+    show (highCutSlider, valueOf (p.highCutParam));
+    show (airSlider, valueOf (p.airParam));
+    show (overallVolSlider, valueOf (p.overallVolParam));
+    show (vowelSlider, 800.0 - valueOf (p.vowelPosParam));
+    show (lfoAmountSlider, valueOf (p.lfoAmountParam));
+    show (lfoRateSlider, valueOf (p.lfoRateParam));
+    show (detuneSlider, valueOf (p.detuneParam));
+    show (tuneSlider, p.tune.load() * 100.0);
+    show (spreadSlider, valueOf (p.spreadParam));
+    show (glideSlider, valueOf (p.glideParam));
+
+    select (voiceModeBox, p.unisonVoicesNum.load());
+    glideEnabled = voiceModeBox.getSelectedId() != 9;
+    glideSlider.setEnabled (glideEnabled);
+    glideSlider.legato = p.isGlideLegato.load();
+
+    show (velocityAmountSlider, p.velocitySensitivityAmount.load() * 100.0);
+    modAmountByDestination = { -100.0 * p.mwVowelAmt.load(), 100.0 * p.mwLfoAmt.load(),
+                               -100.0 * p.atVowelAmt.load(), 100.0 * p.atLfoAmt.load() };
+
+    // A NaN counts as a wheel away from 0.
+    modWheelOnLabel.setVisible (! (p.modWheelValue.load() == 0.0f));
+
+    select (modSourceBox, p.modSourceSelection.load());
+    select (modWheelDestBox, p.MwDestSelection.load());
+    select (aftertouchDestBox, p.AtDestSelection.load());
+
+    // A restored destination the boxes don't offer leaves its amount slider as it is.
+    if (auto* amount = amountForDestination (0, modWheelDestBox.getSelectedId()))
+        show (modWheelAmountSlider, *amount);
+    if (auto* amount = amountForDestination (2, aftertouchDestBox.getSelectedId()))
+        show (aftertouchAmountSlider, *amount);
+
+    select (pitchBendRangeBox, p.pbRange.load() + 1);
+    select (pitchBendDestBox, p.PbDestSelection.load());
+    select (formantBendRangeBox, p.pbFormantRange.load() + 1);
+
+    show (formantSlider, formantSemitones (p.formantStretchParam));
+}
+
+void Torvin_HalcyraAudioProcessorEditor::updateSliderDefaults()
+{
+    auto& p = audioProcessor;
+    const std::pair<ResettableSlider*, const juce::AudioParameterFloat*> knobs[] = {
+        { &attackSlider, p.attackParam },   { &releaseSlider, p.releaseParam }, { &oscVolSlider, p.oscVolParam },
+        { &airSlider, p.airParam },         { &overallVolSlider, p.overallVolParam },
+        { &lowCutSlider, p.lowCutParam },   { &highCutSlider, p.highCutParam },
+        { &lfoAmountSlider, p.lfoAmountParam }, { &lfoRateSlider, p.lfoRateParam },
+        { &detuneSlider, p.detuneParam },   { &spreadSlider, p.spreadParam },   { &glideSlider, p.glideParam },
+    };
+
+    for (auto& [slider, parameter] : knobs)
+        slider->defaultValue = valueOf (parameter);
+
+    vowelSlider.defaultValue = 800.0 - valueOf (p.vowelPosParam);
+    tuneSlider.defaultValue = p.tune.load() * 100.0;
+    velocityAmountSlider.defaultValue = p.velocitySensitivityAmount.load() * 100.0;
+    modWheelAmountSlider.defaultValue = p.MwDestSelection.load() == 1 ? -100.0 * p.mwVowelAmt.load()
+                                                                      : 100.0 * p.mwLfoAmt.load();
+    aftertouchAmountSlider.defaultValue = p.AtDestSelection.load() == 1 ? -100.0 * p.atVowelAmt.load()
+                                                                        : 100.0 * p.atLfoAmt.load();
+    formantSlider.defaultValue = formantSemitones (p.formantStretchParam);
+}
+
+void Torvin_HalcyraAudioProcessorEditor::setSliderResetValues()
+{
+    // The processor's construction defaults, in the knobs' own units.
+    const std::pair<ResettableSlider*, double> factory[] = {
+        { &attackSlider, 200 },   { &releaseSlider, 1500 }, { &oscVolSlider, 1000 },   { &tuneSlider, 0 },
+        { &airSlider, 0 },        { &overallVolSlider, 750 }, { &lowCutSlider, 20 },   { &highCutSlider, 20000 },
+        { &vowelSlider, 400 },    { &lfoAmountSlider, 0 },  { &lfoRateSlider, 5 },     { &detuneSlider, 1 },
+        { &spreadSlider, 0 },     { &glideSlider, 0 },      { &velocityAmountSlider, 0 },
+        { &modWheelAmountSlider, 0 }, { &aftertouchAmountSlider, 0 }, { &formantSlider, 0 },
+    };
+
+    for (auto& [slider, value] : factory)
+        slider->resetValue = value;
+}
+
+//==============================================================================
+void Torvin_HalcyraAudioProcessorEditor::refreshFromProcessor()
+{
+    updateSliderDefaults();
+    timerCallback();
+    updateVowelLabels();
+    updateModulationControls();
+
+   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
+    // Hidden windows follow too, so they are right when shown again.
+    if (formantEditorWindow != nullptr)
+    {
+        formantEditorWindow->panel.syncFromProcessor();
+        formantEditorWindow->panel.clearApplyToAll();
+    }
+
+    if (lfoSettingsWindow != nullptr)
+        if (auto* settings = dynamic_cast<LFOSettings*> (lfoSettingsWindow->getContentComponent()))
+            settings->syncFromProcessor();
+   #endif
+}
+
+void Torvin_HalcyraAudioProcessorEditor::updateVowelLabels()
+{
+    for (size_t i = 0; i < vowelLabels.size(); ++i)
+    {
+        // The order comes from a restored state or the formant editor; a stray id shows no letter.
+        const int vowel = audioProcessor.vowelOrder[i].load();
+        const auto letter = juce::isPositiveAndBelow (vowel, 5) ? juce::String (EditorTexts::vowelLetters[vowel])
+                                                                 : juce::String();
+        vowelLabels[i].setText (letter, juce::dontSendNotification);
+        vowelLabels[i].setJustificationType (juce::Justification::centred);
+    }
+}

@@ -1,0 +1,188 @@
+// The screenshot command: opens the plug-in's editor in a window, optionally clicks
+// its panel triangles or pop-up buttons as a user would, and saves what the X screen shows.
+#include "HostCommands.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <iostream>
+#include <memory>
+
+namespace
+{
+    struct DisplayCloser
+    {
+        void operator() (Display* d) const { XCloseDisplay (d); }
+    };
+    using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+    void settle (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    /** Moves the pointer to a screen point and clicks there, through the X server like a real mouse. */
+    void clickAt (Display* display, juce::Point<int> screenPoint)
+    {
+        XTestFakeMotionEvent (display, -1, screenPoint.x, screenPoint.y, CurrentTime);
+        XFlush (display);
+        settle (150);
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XFlush (display);
+        settle (60);
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XFlush (display);
+        settle (400);
+    }
+
+    juce::Image grabScreen (Display* display, juce::Rectangle<int> area)
+    {
+        juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+        auto* ximage = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                  (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+        if (ximage == nullptr)
+            return {};
+
+        juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto p = XGetPixel (ximage, x, y);
+                pixels.setPixelColour (x, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
+                                                           (juce::uint8) ((p >> 8) & 0xff),
+                                                           (juce::uint8) (p & 0xff)));
+            }
+        XDestroyImage (ximage);
+        return picture;
+    }
+
+    /** Screen bounds of the mapped top-level window with this title (a pop-up the plug-in opened). */
+    juce::Rectangle<int> findWindowByTitle (Display* display, const juce::String& title)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        juce::Rectangle<int> found;
+
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return found;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            char* name = nullptr;
+            XWindowAttributes attributes;
+            if (XFetchName (display, children[i], &name) != 0 && name != nullptr)
+            {
+                if (juce::String::fromUTF8 (name) == title
+                    && XGetWindowAttributes (display, children[i], &attributes) != 0
+                    && attributes.map_state == IsViewable)
+                    found = { attributes.x, attributes.y, attributes.width, attributes.height };
+                XFree (name);
+            }
+        }
+
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    // Where the editor's own controls sit (editor pixels, both side panels closed);
+    // the left panel moves the main area 110 px to the right.
+    const juce::Point<int> leftTriangle { 14, 180 }, rightTriangle { 756, 180 };
+    const juce::Point<int> lfoSettingsButton { 552, 234 }, advancedButton { 389, 34 };
+
+    bool writePng (const juce::Image& picture, const juce::File& outFile)
+    {
+        outFile.deleteFile();
+        juce::FileOutputStream out (outFile);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (picture, out);
+    }
+}
+
+namespace HostCommands
+{
+int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray& options)
+{
+    const auto panels = options.getValue ("panels", "none");
+    const auto popup = options.getValue ("open", {});
+
+    if (options["out"].isEmpty()
+        || ! juce::StringArray { "none", "mod", "detune", "both" }.contains (panels)
+        || ! juce::StringArray { "", "lfo", "formants" }.contains (popup))
+    {
+        std::cerr << "screenshot needs --out file.png [--panels none|mod|detune|both] [--open lfo|formants]\n";
+        return 2;
+    }
+
+    DisplayPtr display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+    {
+        std::cerr << "screenshot needs an X display\n";
+        return 1;
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        std::cerr << "the plug-in has no editor\n";
+        return 1;
+    }
+
+    juce::DocumentWindow window ("Halcyra", juce::Colours::black, 0, true);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (0, 0);
+    window.setVisible (true);
+
+    // Let the plug-in's own window map and paint.
+    settle (options.getValue ("wait-ms", "1500").getIntValue());
+
+    const auto editorOrigin = [&editor] { return editor->getScreenPosition(); };
+    int offset = 0;
+
+    if (panels == "mod" || panels == "both")
+    {
+        clickAt (display.get(), editorOrigin() + leftTriangle);
+        offset = 110;
+    }
+    if (panels == "detune" || panels == "both")
+        clickAt (display.get(), editorOrigin() + rightTriangle.translated (offset, 0));
+
+    juce::Rectangle<int> area;
+    if (popup.isNotEmpty())
+    {
+        const bool lfo = popup == "lfo";
+        clickAt (display.get(), editorOrigin() + (lfo ? lfoSettingsButton : advancedButton).translated (offset, 0));
+        settle (500);
+        area = findWindowByTitle (display.get(), lfo ? "LFO Settings" : "Edit Formants");
+        if (area.isEmpty())
+        {
+            std::cerr << "the " << popup << " window did not open\n";
+            return 1;
+        }
+    }
+    else
+    {
+        settle (300);
+        area = editor->getScreenBounds();
+    }
+
+    const auto picture = grabScreen (display.get(), area);
+
+    window.clearContentComponent();
+    editor.reset();
+
+    const auto outFile = fileArgument (options["out"]);
+    if (! picture.isValid() || ! writePng (picture, outFile))
+    {
+        std::cerr << "could not write " << outFile.getFullPathName() << "\n";
+        return 1;
+    }
+    std::cout << "screenshot " << area.getWidth() << "x" << area.getHeight() << "\n";
+    return 0;
+}
+}
