@@ -74,7 +74,8 @@ void Torvin_HalcyraAudioProcessorEditor::resized()
     placeLogoAndLink ((tuneLabel.getX() + vibratoLabel.getRight()) / 2);
 
     leftPanelButton.setBounds (-4 + L, 142, 36, 76);
-    modWheelOnLabel.setBounds (12 + L, 215, 30, 29);
+    // In the margin left of the Env card, which starts at x 27: "M.W" is about 26 px wide.
+    modWheelOnLabel.setBounds (0 + L, 215, 27, 29);
     rightPanelButton.setBounds (738 + L, 142, 36, 76);
 
     placeKnob (detuneLabel, detuneSlider, 786 + L, 58);
@@ -104,7 +105,8 @@ void Torvin_HalcyraAudioProcessorEditor::placeLogoAndLink (int cx)
     logoMakerLabel.setBounds (left, 274, w1 + 2, 34);
     logoProductLabel.setBounds (left + w1 + 6, 274, w2 + 2, 34);
 
-    versionLabel.setBounds (405 + mainAreaOffset(), 284, 40, 20);
+    // Beside the end of the link: level with the logo, it would run into the end of "Halcyra".
+    versionLabel.setBounds (405 + mainAreaOffset(), 315, 40, 20);
 
     webButton.setBounds (cx - 65, 312, 130, 26);
     webLabel.setBounds (webButton.getBounds());
