@@ -112,7 +112,7 @@ namespace layout
 }
 
 //============================================================================== mock
-/** Composes the whole editor (both panels open) and the two windows from the images, for review. */
+/** Composes the editor (both panels open, and closed) and the two windows from the images, for review. */
 void writeMock (const std::map<String, Image>& images, const File& regularFont, const File& boldFont,
                 float envelopeTextWidth, const File& outputFolder);
 }

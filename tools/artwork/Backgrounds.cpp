@@ -138,9 +138,10 @@ Image makeLeftBackground()
     hairline (c, { 16.0f, 122.5f, 96.0f, 122.5f });
     hairline (c, { 16.0f, 206.5f, 96.0f, 206.5f });
 
-    // Room for the source and destination boxes.
+    // Room for the source and destination boxes, and the socket and read-out of the amount knob.
     drawInset (c, { 13.0f, 79.0f, 83.0f, 26.0f }, 4.0f);
     drawInset (c, { 13.0f, 164.0f, 83.0f, 26.0f }, 4.0f);
+    knobWithReadout (c, layout::leftKnob.x, layout::leftKnob.y);
 
     c.g.reset();
     addGrain (c.image, grain, 2);

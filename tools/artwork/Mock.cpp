@@ -26,7 +26,8 @@ struct MockPainter
     {
         g.setColour (colour);
         g.setFont (font (height, isBold));
-        g.drawText (s, r, j, false);
+        // As JUCE's labels do: squeezed to fit, down to 0.7 of the width, one line per text line.
+        g.drawFittedText (s, r.toNearestInt(), j, StringArray::fromLines (s).size(), 0.7f);
     }
 
     void knob (Point<float> centre, float proportion, float scale = layout::knobScale, const Image* override = nullptr)
@@ -97,8 +98,10 @@ struct MockPainter
         return turned;
     }
 
-    void paintEditor (float L)
+    /** The editor as it shows with the given side panels open: a closed panel shows nothing. */
+    void paintEditor (bool modOpen, bool detuneOpen)
     {
+        const float L = modOpen ? 110.0f : 0.0f;
         g.drawImage (img ("left"), { L - 110.0f, 0.0f, 110.0f, 360.0f }, RectanglePlacement::stretchToFit);
         g.drawImage (img ("mid"), { L, 0.0f, 770.0f, 360.0f }, RectanglePlacement::stretchToFit);
         g.drawImage (img ("right"), { L + 770.0f, 0.0f, 110.0f, 360.0f }, RectanglePlacement::stretchToFit);
@@ -150,15 +153,18 @@ struct MockPainter
         const float cx = 335.0f + L, left = cx - (float) ((int) (w1 + 6.0f + w2) / 2);
         text ("Drovik-", { left, 274.0f, w1 + 2.0f, 34.0f }, 27.3f, Colour (0xffffa500), Justification::centredLeft, true);
         text ("Halcyra", { left + w1 + 6.0f, 274.0f, w2 + 2.0f, 34.0f }, 27.3f, Colours::white, Justification::centredLeft, true);
-        text ("v 1.0", { 405.0f + L, 284.0f, 40.0f, 20.0f }, 13.65f, Colour (0xff959595), Justification::centredLeft);
+        text ("v 1.0", { 405.0f + L, 315.0f, 40.0f, 20.0f }, 13.65f, Colour (0xff959595), Justification::centredLeft);
         imageButton (img ("url_button"), { cx - 65.0f, 312.0f, 130.0f, 26.0f }, {});
-        text ("drovik.example", { cx - 65.0f, 312.0f, 130.0f, 26.0f }, 16.38f, Colours::white);
+        g.saveState();
+        g.addTransform (AffineTransform::scale (0.9f, 1.0f, cx, 325.0f));   // JUCE squeezes the link to its label
+        text ("www.drovik.example", { cx - 80.0f, 312.0f, 160.0f, 26.0f }, 16.38f, Colours::white);
+        g.restoreState();
 
-        // Panel triangles, both panels open: each points back.
+        // Panel triangles: each points towards its panel, and back while it is open.
         for (bool leftSide : { true, false })
         {
             const Point<float> centre (leftSide ? 14.0f + L : 756.0f + L, 180.0f);
-            const bool pointsLeft = ! leftSide;
+            const bool pointsLeft = leftSide ? ! modOpen : detuneOpen;
             const auto draw = [&] (const Image& im, Point<float> at, float opacity)
             {
                 const float sx = pointsLeft ? -0.45f : 0.45f;
@@ -170,9 +176,19 @@ struct MockPainter
             draw (img ("triangle_shadow"), { centre.x + (pointsLeft ? -1.5f : 1.5f), centre.y + 4.5f }, 0.6f);
             draw (img ("triangle"), centre, 1.0f);
         }
-        text ("M.W\n on", { 12.0f + L, 215.0f, 30.0f, 29.0f }, 12.6f, Colour (0xffff8a5f), Justification::centredLeft);
+        if (modOpen)
+            paintModulationPanel (L);
+        if (detuneOpen)
+        {
+            knobSlider (L + 770.0f + 16.0f, 80.0f, "Detune", 0.1f, "10");
+            knobSlider (L + 770.0f + 16.0f, 247.0f, "Spread", 0.5f, "50");
+        }
+    }
 
-        // Modulation panel (source: M. Wheel).
+    /** The modulation panel with M. Wheel chosen, and the main area's wheel lamp lit. */
+    void paintModulationPanel (float L)
+    {
+        text ("M.W\n on", { 0.0f + L, 215.0f, 27.0f, 29.0f }, 12.6f, Colour (0xffff8a5f), Justification::centredLeft);
         text ("Mod", { 15.0f, 30.0f, 80.0f, 18.0f }, 15.75f, Colour (0xff969696), Justification::centredLeft);
         text ("Source:", { 15.0f, 59.0f, 80.0f, 18.0f }, 15.75f, Colours::white, Justification::centredLeft);
         combo ({ 15.0f, 81.0f, 79.0f, 22.0f }, "M. Wheel");
@@ -181,10 +197,6 @@ struct MockPainter
         text ("Amount:", { 15.0f, 226.0f, 80.0f, 18.0f }, 15.75f, Colours::white);
         knob (layout::knobCentre (layout::leftKnob.x, layout::leftKnob.y), 0.7f);
         textBox (layout::knobTextBox (layout::leftKnob.x, layout::leftKnob.y), "40 %");
-
-        // Detune and spread panel.
-        knobSlider (L + 770.0f + 16.0f, 80.0f, "Detune", 0.1f, "10");
-        knobSlider (L + 770.0f + 16.0f, 247.0f, "Spread", 0.5f, "50");
     }
 
     void paintLfoWindow (float envelopeTextWidth)
@@ -296,8 +308,8 @@ void writeMock (const std::map<String, Image>& images, const File& regularFont, 
         save (out, outputFolder.getChildFile (name));
     };
 
-    render (990, 360, 2.0f, [] (MockPainter& p) { p.paintEditor (110.0f); }, "mock_editor_2x.png");
-    render (770, 360, 1.0f, [] (MockPainter& p) { p.paintEditor (0.0f); }, "mock_editor_closed_1x.png");
+    render (990, 360, 2.0f, [] (MockPainter& p) { p.paintEditor (true, true); }, "mock_editor_2x.png");
+    render (770, 360, 1.0f, [] (MockPainter& p) { p.paintEditor (false, false); }, "mock_editor_closed_1x.png");
     render (325, 214, 2.0f, [=] (MockPainter& p) { p.paintLfoWindow (envelopeTextWidth); }, "mock_lfo_2x.png");
     render (1104, 394, 1.0f, [] (MockPainter& p) { p.paintFormantPanel(); }, "mock_formants_1x.png");
 }
