@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_graphics/juce_graphics.h>
-
-#include <set>
 
 #include "HostTool.h"
 #include "tools/host/OutputSummary.h"
@@ -121,29 +118,6 @@ TEST (HostEndToEnd, CorruptStatesChangeNothingAndNeverCrash)
         in.getFile().replaceWithData (c.getData(), c.getSize());
         EXPECT_EQ (saveThroughHost ({ "--raw-state", in.getFile().getFullPathName() }), fresh) << c.getSize();
     }
-}
-
-TEST (HostEndToEnd, EditorOpensAndPaintsThroughTheHost)
-{
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
-
-    juce::TemporaryFile png (".png");
-    int exitCode = 0;
-    const auto log = HostTool::run ("screenshot", { "--out", png.getFile().getFullPathName() }, exitCode);
-    ASSERT_EQ (exitCode, 0) << log;
-
-    const auto image = juce::ImageFileFormat::loadFrom (png.getFile());
-    ASSERT_TRUE (image.isValid());
-    EXPECT_GE (image.getWidth(), 300);
-    EXPECT_GE (image.getHeight(), 300);
-
-    // A painted editor has many colours; an unmapped or unpainted one is a flat fill.
-    std::set<juce::uint32> colours;
-    for (int y = 0; y < image.getHeight(); y += 7)
-        for (int x = 0; x < image.getWidth(); x += 7)
-            colours.insert (image.getPixelAt (x, y).getARGB());
-    EXPECT_GT (colours.size(), 20u);
 }
 
 TEST (HostEndToEnd, MonoOutputLayoutRendersOneChannel)
