@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the packages, builds Release, installs Halcyra.vst3 into ~/.vst3/ and
-# renders a demo phrase through the installed plug-in to halcyra-demo.wav.
+# Installs the packages (without their recommendations), builds only the Release plug-in
+# and the host tool, installs Halcyra.vst3 into ~/.vst3/ and renders a demo phrase
+# through the installed plug-in to halcyra-demo.wav.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
-bash "$root/tools/build.sh"
+bash "$root/tools/build.sh" Halcyra_VST3 halcyra_host
 
 mkdir -p "$HOME/.vst3"
 rm -rf "$HOME/.vst3/Halcyra.vst3"
