@@ -213,9 +213,6 @@ Torvin_HalcyraAudioProcessorEditor::~Torvin_HalcyraAudioProcessorEditor()
                        &pitchBendDestBox, &pitchBendRangeBox, &formantBendRangeBox })
         box->setLookAndFeel (nullptr);
 
-    for (auto* button : { &advancedButton, &lfoSettingsButton, &webButton })
-        button->setLookAndFeel (nullptr);
-
    #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     formantEditorWindow.reset();
     lfoSettingsWindow.reset();
@@ -346,11 +343,11 @@ void Torvin_HalcyraAudioProcessorEditor::setupModulationPanel()
 
     setupAmountSlider (modWheelAmountSlider, -100);
     modWheelAmountSlider.defaultValue = -100.0 * audioProcessor.mwVowelAmt.load();
-    modWheelAmountSlider.onValueChange = [this] { onModWheelAmountChanged(); };
+    modWheelAmountSlider.onValueChange = [this] { onAmountChanged (modWheelRoute()); };
 
     setupAmountSlider (aftertouchAmountSlider, -100);
     aftertouchAmountSlider.defaultValue = -100.0 * audioProcessor.atVowelAmt.load();
-    aftertouchAmountSlider.onValueChange = [this] { onAftertouchAmountChanged(); };
+    aftertouchAmountSlider.onValueChange = [this] { onAmountChanged (aftertouchRoute()); };
 
     setLabel (bendRangeLabel, "+/-", juce::Justification::left);
     addAndMakeVisible (bendRangeLabel);
@@ -382,8 +379,8 @@ void Torvin_HalcyraAudioProcessorEditor::setupComboBoxes()
         box->addItem ("Vowel", 1);
         box->addItem ("LFO Amt", 2);
     }
-    modWheelDestBox.onChange = [this] { onModWheelDestinationChanged(); };
-    aftertouchDestBox.onChange = [this] { onAftertouchDestinationChanged(); };
+    modWheelDestBox.onChange = [this] { onAmountDestinationChanged (modWheelRoute()); };
+    aftertouchDestBox.onChange = [this] { onAmountDestinationChanged (aftertouchRoute()); };
 
     pitchBendDestBox.addItem ("Pitch", 1);
     pitchBendDestBox.addItem ("Formant", 2);

@@ -82,10 +82,20 @@ protected:
     static void writeParameter (juce::AudioParameterFloat* parameter, double value);
     void onVoiceModeChanged();
     void onVowelSliderChanged();
-    void onModWheelDestinationChanged();
-    void onAftertouchDestinationChanged();
-    void onModWheelAmountChanged();
-    void onAftertouchAmountChanged();
+    /** A source whose amount slider edits one of two amounts, chosen by its destination box. */
+    struct ModRoute
+    {
+        juce::ComboBox& destinationBox;
+        ResettableSlider& amountSlider;
+        int firstEntry;                         // its first entry in modAmountByDestination
+        std::atomic<int>& selection;
+        std::atomic<float>& vowelAmount;
+        std::atomic<float>& lfoAmount;
+    };
+    ModRoute modWheelRoute() noexcept;
+    ModRoute aftertouchRoute() noexcept;
+    void onAmountDestinationChanged (ModRoute route);
+    void onAmountChanged (ModRoute route);
     void openFormantEditor();
     void openLfoSettings();
     void openMakerWebsite();

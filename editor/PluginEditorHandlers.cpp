@@ -47,57 +47,43 @@ double* Torvin_HalcyraAudioProcessorEditor::amountForDestination (int firstEntry
     return &modAmountByDestination[(size_t) (firstEntry + destinationId - 1)];
 }
 
-void Torvin_HalcyraAudioProcessorEditor::onModWheelDestinationChanged()
+void Torvin_HalcyraAudioProcessorEditor::onAmountDestinationChanged (ModRoute route)
 {
-    const int id = modWheelDestBox.getSelectedId();
+    // Only shows the amount stored for the new destination; nothing is written.
+    const int id = route.destinationBox.getSelectedId();
 
-    if (auto* amount = amountForDestination (0, id))
-        modWheelAmountSlider.setValue (*amount, juce::dontSendNotification);
+    if (auto* amount = amountForDestination (route.firstEntry, id))
+        route.amountSlider.setValue (*amount, juce::dontSendNotification);
 
-    audioProcessor.MwDestSelection = id;
-    modWheelAmountSlider.defaultValue = id == 1 ? -100.0 * audioProcessor.mwVowelAmt.load()
-                                                : 100.0 * audioProcessor.mwLfoAmt.load();
+    route.selection = id;
+    route.amountSlider.defaultValue = id == 1 ? -100.0 * route.vowelAmount.load() : 100.0 * route.lfoAmount.load();
 }
 
-void Torvin_HalcyraAudioProcessorEditor::onAftertouchDestinationChanged()
+void Torvin_HalcyraAudioProcessorEditor::onAmountChanged (ModRoute route)
 {
-    const int id = aftertouchDestBox.getSelectedId();
+    const int id = route.destinationBox.getSelectedId();
+    const double value = route.amountSlider.getValue();
 
-    if (auto* amount = amountForDestination (2, id))
-        aftertouchAmountSlider.setValue (*amount, juce::dontSendNotification);
-
-    audioProcessor.AtDestSelection = id;
-    aftertouchAmountSlider.defaultValue = id == 1 ? -100.0 * audioProcessor.atVowelAmt.load()
-                                                  : 100.0 * audioProcessor.atLfoAmt.load();
-}
-
-void Torvin_HalcyraAudioProcessorEditor::onModWheelAmountChanged()
-{
-    const int id = modWheelDestBox.getSelectedId();
-    const double value = modWheelAmountSlider.getValue();
-
-    if (auto* amount = amountForDestination (0, id))
+    if (auto* amount = amountForDestination (route.firstEntry, id))
         *amount = value;
 
     // The vowel amounts are stored negated.
     if (id == 1)
-        audioProcessor.mwVowelAmt = (float) (value / -100.0);
+        route.vowelAmount = (float) (value / -100.0);
     else if (id == 2)
-        audioProcessor.mwLfoAmt = (float) (value / 100.0);
+        route.lfoAmount = (float) (value / 100.0);
 }
 
-void Torvin_HalcyraAudioProcessorEditor::onAftertouchAmountChanged()
+Torvin_HalcyraAudioProcessorEditor::ModRoute Torvin_HalcyraAudioProcessorEditor::modWheelRoute() noexcept
 {
-    const int id = aftertouchDestBox.getSelectedId();
-    const double value = aftertouchAmountSlider.getValue();
+    return { modWheelDestBox, modWheelAmountSlider, 0, audioProcessor.MwDestSelection,
+             audioProcessor.mwVowelAmt, audioProcessor.mwLfoAmt };
+}
 
-    if (auto* amount = amountForDestination (2, id))
-        *amount = value;
-
-    if (id == 1)
-        audioProcessor.atVowelAmt = (float) (value / -100.0);
-    else if (id == 2)
-        audioProcessor.atLfoAmt = (float) (value / 100.0);
+Torvin_HalcyraAudioProcessorEditor::ModRoute Torvin_HalcyraAudioProcessorEditor::aftertouchRoute() noexcept
+{
+    return { aftertouchDestBox, aftertouchAmountSlider, 2, audioProcessor.AtDestSelection,
+             audioProcessor.atVowelAmt, audioProcessor.atLfoAmt };
 }
 
 //==============================================================================

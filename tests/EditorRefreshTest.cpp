@@ -148,6 +148,7 @@ TEST (EditorRefresh, FirstNotificationsWriteBackTheProcessorsValuesNotTheStartin
     // Osc Vol starts at 1000 and the vowel slider at 400 before the first refresh.
     Torvin_HalcyraAudioProcessor p;
     setUnusualValues (p);
+    p.stateLoaded = true;   // as after a host's restore: the editor applies no init state
     {
         InspectableEditor e (p);
         pumpPendingMessages();

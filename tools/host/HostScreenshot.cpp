@@ -40,6 +40,12 @@ namespace
 
     juce::Image grabScreen (Display* display, juce::Rectangle<int> area)
     {
+        // X can only read what is on the screen (a wide pop-up may hang over its left edge).
+        area = area.getIntersection ({ DisplayWidth (display, DefaultScreen (display)),
+                                       DisplayHeight (display, DefaultScreen (display)) });
+        if (area.isEmpty())
+            return {};
+
         juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
         auto* ximage = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
                                   (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
@@ -59,6 +65,26 @@ namespace
         return picture;
     }
 
+    /** A window's title as JUCE sets it: WM_NAME in whatever text encoding it was stored. */
+    juce::String windowTitle (Display* display, Window window)
+    {
+        XTextProperty property {};
+        juce::String title;
+
+        if (XGetWMName (display, window, &property) != 0 && property.value != nullptr)
+        {
+            char** list = nullptr;
+            int count = 0;
+            if (Xutf8TextPropertyToTextList (display, &property, &list, &count) >= 0 && count > 0 && list != nullptr)
+                title = juce::String::fromUTF8 (list[0]);
+            if (list != nullptr)
+                XFreeStringList (list);
+            XFree (property.value);
+        }
+
+        return title;
+    }
+
     /** Screen bounds of the mapped top-level window with this title (a pop-up the plug-in opened). */
     juce::Rectangle<int> findWindowByTitle (Display* display, const juce::String& title)
     {
@@ -71,16 +97,11 @@ namespace
 
         for (unsigned int i = 0; i < count; ++i)
         {
-            char* name = nullptr;
             XWindowAttributes attributes;
-            if (XFetchName (display, children[i], &name) != 0 && name != nullptr)
-            {
-                if (juce::String::fromUTF8 (name) == title
-                    && XGetWindowAttributes (display, children[i], &attributes) != 0
-                    && attributes.map_state == IsViewable)
-                    found = { attributes.x, attributes.y, attributes.width, attributes.height };
-                XFree (name);
-            }
+            if (windowTitle (display, children[i]) == title
+                && XGetWindowAttributes (display, children[i], &attributes) != 0
+                && attributes.map_state == IsViewable)
+                found = { attributes.x, attributes.y, attributes.width, attributes.height };
         }
 
         if (children != nullptr)
@@ -135,7 +156,8 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
     window.setUsingNativeTitleBar (false);
     window.setTitleBarHeight (0);
     window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (0, 0);
+    // Room on the left for the "Edit Formants" window, which opens centred under "Advanced".
+    window.setTopLeftPosition (400, 100);
     window.setVisible (true);
 
     // Let the plug-in's own window map and paint.
@@ -172,6 +194,7 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
     }
 
     const auto picture = grabScreen (display.get(), area);
+    area.setSize (picture.getWidth(), picture.getHeight());
 
     window.clearContentComponent();
     editor.reset();
