@@ -142,11 +142,9 @@ Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_H
     lfoAmountSlider.onValueChange = [this]
     {
         writeParameter (audioProcessor.lfoAmountParam, lfoAmountSlider.getValue());
-       #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
         // The window's preview turns over with the amount's sign.
         if (lfoSettingsWindow != nullptr && lfoSettingsWindow->isVisible())
             lfoSettingsWindow->repaint();
-       #endif
     };
 
     setupKnob (lfoRateSlider, lfoRateLabel, "Speed", 0.1, 100, audioProcessor.lfoRateParam->get(), " Hz", 1);
@@ -213,10 +211,8 @@ Torvin_HalcyraAudioProcessorEditor::~Torvin_HalcyraAudioProcessorEditor()
                        &pitchBendDestBox, &pitchBendRangeBox, &formantBendRangeBox })
         box->setLookAndFeel (nullptr);
 
-   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     formantEditorWindow.reset();
     lfoSettingsWindow.reset();
-   #endif
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "editor/EditorWiring.h"
+#include "editor/LFOSettingsWindow.h"
 #include "editor/controls/ClipIndicatorLED.h"
 #include "editor/controls/GlideSlider.h"
 #include "editor/controls/ResettableSlider.h"
@@ -14,11 +15,8 @@
 #include "editor/lookandfeel/ImageBackgroundLookAndFeel.h"
 #include "editor/lookandfeel/PluginFontLookAndFeel.h"
 #include "engine/PluginProcessor.h"
+#include "formant_editor/DebugPanelWindow.h"
 
-#if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
- #include "editor/LFOSettingsWindow.h"
- #include "formant_editor/DebugPanelWindow.h"
-#endif
 #if HALCYRA_EDITOR_HAS_PRESET_BAR
  #include "presets/PresetManager.h"
 #endif
@@ -169,16 +167,12 @@ protected:
     ResettableSlider lfoRateSlider;
     juce::Label lfoRateLabel;
     juce::TextButton lfoSettingsButton;
-   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     std::unique_ptr<LFOSettingsWindow> lfoSettingsWindow;
-   #endif
     juce::Label versionLabel;
     juce::Image leftPanelImage, midPanelImage, rightPanelImage;
     ClipIndicatorLED clipLed;
     juce::TextButton advancedButton { "Advanced" };
-   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     std::unique_ptr<DebugPanelWindow> formantEditorWindow;
-   #endif
     juce::Label logoMakerLabel, logoProductLabel;
     juce::TextButton webButton;
     juce::Label webLabel;

@@ -31,10 +31,8 @@ void Torvin_HalcyraAudioProcessorEditor::onVowelSliderChanged()
     const int position = (int) (800.0 - vowelSlider.getValue());
     audioProcessor.vowelPosParam->setValueNotifyingHost ((float) position / 800.0f);
 
-   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     if (formantEditorWindow != nullptr)
         formantEditorWindow->panel.setVowelPosition (position);
-   #endif
 }
 
 //==============================================================================
@@ -94,7 +92,6 @@ void Torvin_HalcyraAudioProcessorEditor::openMakerWebsite()
 
 void Torvin_HalcyraAudioProcessorEditor::openLfoSettings()
 {
-   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     if (lfoSettingsWindow == nullptr)
     {
         lfoSettingsWindow = makeLfoSettingsWindow (audioProcessor);
@@ -111,12 +108,10 @@ void Torvin_HalcyraAudioProcessorEditor::openLfoSettings()
 
     lfoSettingsWindow->toFront (true);
     setOwnerWindow (lfoSettingsWindow.get(), this);
-   #endif
 }
 
 void Torvin_HalcyraAudioProcessorEditor::openFormantEditor()
 {
-   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     if (formantEditorWindow == nullptr)
     {
         formantEditorWindow = std::make_unique<DebugPanelWindow> (audioProcessor, vowelSlider);
@@ -135,5 +130,4 @@ void Torvin_HalcyraAudioProcessorEditor::openFormantEditor()
     formantEditorWindow->toFront (true);
     setOwnerWindow (formantEditorWindow.get(), this);
     formantEditorWindow->panel.clearApplyToAll();
-   #endif
 }

@@ -114,7 +114,6 @@ void Torvin_HalcyraAudioProcessorEditor::refreshFromProcessor()
     updateVowelLabels();
     updateModulationControls();
 
-   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     // Hidden windows follow too, so they are right when shown again.
     if (formantEditorWindow != nullptr)
     {
@@ -123,9 +122,7 @@ void Torvin_HalcyraAudioProcessorEditor::refreshFromProcessor()
     }
 
     if (lfoSettingsWindow != nullptr)
-        if (auto* settings = dynamic_cast<LFOSettings*> (lfoSettingsWindow->getContentComponent()))
-            settings->syncFromProcessor();
-   #endif
+        lfoSettingsWindow->settings.syncFromProcessor();
 }
 
 void Torvin_HalcyraAudioProcessorEditor::updateVowelLabels()

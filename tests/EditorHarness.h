@@ -88,12 +88,10 @@ struct InspectableEditor : public Torvin_HalcyraAudioProcessorEditor
     using Torvin_HalcyraAudioProcessorEditor::logoProductLabel;
     using Torvin_HalcyraAudioProcessorEditor::webButton;
     using Torvin_HalcyraAudioProcessorEditor::webLabel;
-   #if HALCYRA_EDITOR_HAS_POPUP_WINDOWS
     using Torvin_HalcyraAudioProcessorEditor::openLfoSettings;
     using Torvin_HalcyraAudioProcessorEditor::openFormantEditor;
     using Torvin_HalcyraAudioProcessorEditor::lfoSettingsWindow;
     using Torvin_HalcyraAudioProcessorEditor::formantEditorWindow;
-   #endif
    #if HALCYRA_EDITOR_HAS_PRESET_BAR
     using Torvin_HalcyraAudioProcessorEditor::presetManager;
    #endif

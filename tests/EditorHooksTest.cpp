@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#if HALCYRA_EDITOR_HAS_PRESET_BAR && HALCYRA_EDITOR_HAS_POPUP_WINDOWS
-
 namespace
 {
     /** Points HOME at an empty folder, so the preset bar never sees the user's own presets. */
@@ -29,7 +27,11 @@ namespace
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getNonexistentChildFile ("halcyra-editor-home", {});
     };
+}
 
+#if HALCYRA_EDITOR_HAS_PRESET_BAR
+namespace
+{
     juce::String stateXml (Torvin_HalcyraAudioProcessor& p)
     {
         juce::MemoryBlock block;
@@ -105,6 +107,8 @@ TEST (EditorHooks, PresetChangeRefreshesTheEditorAndBothWindowsShownOrHidden)
     EXPECT_EQ (f.e.vowelLabels[0].getText(), juce::String (EditorTexts::vowelLetters[p.vowelOrder[0].load()]));
 }
 
+#endif
+
 TEST (EditorHooks, VowelSliderMovesThePanelsVowelAndThePanelsOrderRelabelsTheEditor)
 {
     ScopedEmptyHome home;
@@ -162,5 +166,3 @@ TEST (EditorHooks, WindowsOpenUnderTheirButtonsOnceAndComeBackWhereTheyWere)
     EXPECT_EQ (lfo.getComponent(), nullptr);
     EXPECT_EQ (formantWindow.getComponent(), nullptr);
 }
-
-#endif
