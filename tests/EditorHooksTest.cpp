@@ -166,3 +166,29 @@ TEST (EditorHooks, WindowsOpenUnderTheirButtonsOnceAndComeBackWhereTheyWere)
     EXPECT_EQ (lfo.getComponent(), nullptr);
     EXPECT_EQ (formantWindow.getComponent(), nullptr);
 }
+
+TEST (EditorHooks, AmountKnobRepaintsTheLfoWindowOnlyWhileItShows)
+{
+    // The window's preview turns over with the amount's sign.
+    struct RepaintCounter : public juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                          { ++count; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
+        void releaseResources() override {}
+        int count = 0;
+    };
+
+    EditorFixture f;
+    f.e.openLfoSettings();
+    auto* counter = new RepaintCounter();
+    f.e.lfoSettingsWindow->setCachedComponentImage (counter);
+
+    f.e.lfoAmountSlider.setValue (-20, juce::sendNotificationSync);
+    EXPECT_GT (counter->count, 0);
+
+    f.e.lfoSettingsWindow->setVisible (false);
+    counter->count = 0;
+    f.e.lfoAmountSlider.setValue (30, juce::sendNotificationSync);
+    EXPECT_EQ (counter->count, 0);
+}
