@@ -70,10 +70,8 @@ Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_H
       midPanelImage (loadEmbeddedImage ("mid_jpg")),
       rightPanelImage (loadEmbeddedImage ("right_jpg")),
       clipLed (&p.clipIndicator),
-      webButton (EditorTexts::makerSiteName)
-     #if HALCYRA_EDITOR_HAS_PRESET_BAR
-      , presetManager (p)
-     #endif
+      webButton (EditorTexts::makerSiteName),
+      presetManager (p)
 {
     openEditorLooks().push_back (&pluginLookAndFeel);
     installDefaultLook (&pluginLookAndFeel);
@@ -121,10 +119,8 @@ Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_H
 
     setupVowelAndFormantSliders();
 
-   #if HALCYRA_EDITOR_HAS_PRESET_BAR
     addAndMakeVisible (presetManager);
     presetManager.onPresetChanged = [this] { refreshFromProcessor(); };
-   #endif
 
     addAndMakeVisible (advancedButton);
     advancedButton.setLookAndFeel (&advancedButtonLookAndFeel);

@@ -5,7 +5,6 @@
 #include <array>
 #include <memory>
 
-#include "editor/EditorWiring.h"
 #include "editor/LFOSettingsWindow.h"
 #include "editor/controls/ClipIndicatorLED.h"
 #include "editor/controls/GlideSlider.h"
@@ -16,10 +15,7 @@
 #include "editor/lookandfeel/PluginFontLookAndFeel.h"
 #include "engine/PluginProcessor.h"
 #include "formant_editor/DebugPanelWindow.h"
-
-#if HALCYRA_EDITOR_HAS_PRESET_BAR
- #include "presets/PresetManager.h"
-#endif
+#include "presets/PresetManager.h"
 
 /** The instrument's window: a fixed 770 x 360 main area and two 110 px side panels
     (modulation on the left, detune and spread on the right) that widen it when open.
@@ -176,11 +172,9 @@ protected:
     juce::Label logoMakerLabel, logoProductLabel;
     juce::TextButton webButton;
     juce::Label webLabel;
-   #if HALCYRA_EDITOR_HAS_PRESET_BAR
     // Last, so that it is built (and has applied the init state to a fresh processor)
     // before the constructor's body reads anything, and is the first to go.
     PresetManager presetManager;
-   #endif
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Torvin_HalcyraAudioProcessorEditor)

@@ -31,9 +31,7 @@ void Torvin_HalcyraAudioProcessorEditor::resized()
 {
     const int L = mainAreaOffset();
 
-   #if HALCYRA_EDITOR_HAS_PRESET_BAR
     presetManager.setBounds (10 + L, 6, 731, 24);
-   #endif
 
     placeKnob (tuneLabel, tuneSlider, 30 + L, 58);
     placeKnob (oscVolLabel, oscVolSlider, 130 + L, 58);

@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 
 #include "MessagePump.h"
+#include "PresetTestSupport.h"
 
 #include <memory>
 
@@ -92,9 +93,7 @@ struct InspectableEditor : public Torvin_HalcyraAudioProcessorEditor
     using Torvin_HalcyraAudioProcessorEditor::openFormantEditor;
     using Torvin_HalcyraAudioProcessorEditor::lfoSettingsWindow;
     using Torvin_HalcyraAudioProcessorEditor::formantEditorWindow;
-   #if HALCYRA_EDITOR_HAS_PRESET_BAR
     using Torvin_HalcyraAudioProcessorEditor::presetManager;
-   #endif
 
     /** Clicks a side-panel triangle as the mouse would, and waits for the click to arrive. */
     void clickPanelButton (juce::Button& button)
@@ -105,7 +104,8 @@ struct InspectableEditor : public Torvin_HalcyraAudioProcessorEditor
     }
 };
 
-/** A processor with its editor open, after the editor's first deferred notifications. */
+/** A processor with its editor open, after the editor's first deferred notifications,
+    with a HOME of its own so that the preset bar never sees the user's presets. */
 struct EditorFixture
 {
     EditorFixture()
@@ -118,6 +118,7 @@ struct EditorFixture
         editor.reset();
     }
 
+    PresetTestSupport::ScopedHome home;
     Torvin_HalcyraAudioProcessor processor;
     std::unique_ptr<InspectableEditor> editor = std::make_unique<InspectableEditor> (processor);
     InspectableEditor& e = *editor;

@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "PresetTestSupport.h"
 #include "RenderHarness.h"
 
 #include "editor/EditorTexts.h"
@@ -8,37 +9,6 @@
 
 namespace
 {
-    /** Points HOME at an empty folder, so the preset bar never sees the user's own presets. */
-    struct ScopedEmptyHome
-    {
-        ScopedEmptyHome()
-        {
-            folder.createDirectory();
-            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedEmptyHome()
-        {
-            setenv ("HOME", previous.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        juce::String previous = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getNonexistentChildFile ("halcyra-editor-home", {});
-    };
-}
-
-#if HALCYRA_EDITOR_HAS_PRESET_BAR
-namespace
-{
-    juce::String stateXml (Torvin_HalcyraAudioProcessor& p)
-    {
-        juce::MemoryBlock block;
-        p.getStateInformation (block);
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->toString();
-    }
-
     /** Values far from the init state's, in every place the windows show. */
     void moveAwayFromInit (Torvin_HalcyraAudioProcessor& p)
     {
@@ -53,7 +23,7 @@ namespace
 
 TEST (EditorHooks, FreshInstanceOpensOnTheInitPresetAndReopensWithoutApplyingItAgain)
 {
-    ScopedEmptyHome home;
+    PresetTestSupport::ScopedHome home;
     const auto init = getEmbeddedResource ("_00Init_halcyra");
     ASSERT_NE (init.data, nullptr);
 
@@ -68,7 +38,7 @@ TEST (EditorHooks, FreshInstanceOpensOnTheInitPresetAndReopensWithoutApplyingItA
         pumpPendingMessages();
         EXPECT_EQ (e.presetManager.currentPresetName, "00-Init");
         EXPECT_EQ (e.presetManager.presetNameLabel.getText(), "\"00-Init\"");
-        EXPECT_EQ (stateXml (p), stateXml (reference));
+        EXPECT_EQ (PresetTestSupport::stateOf (p), PresetTestSupport::stateOf (reference));
         EXPECT_EQ (e.attackSlider.getValue(), (double) reference.attackParam->get());
     }
 
@@ -82,7 +52,6 @@ TEST (EditorHooks, FreshInstanceOpensOnTheInitPresetAndReopensWithoutApplyingItA
 
 TEST (EditorHooks, PresetChangeRefreshesTheEditorAndBothWindowsShownOrHidden)
 {
-    ScopedEmptyHome home;
     EditorFixture f;
     moveAwayFromInit (f.processor);
     f.e.openLfoSettings();
@@ -107,11 +76,8 @@ TEST (EditorHooks, PresetChangeRefreshesTheEditorAndBothWindowsShownOrHidden)
     EXPECT_EQ (f.e.vowelLabels[0].getText(), juce::String (EditorTexts::vowelLetters[p.vowelOrder[0].load()]));
 }
 
-#endif
-
 TEST (EditorHooks, VowelSliderMovesThePanelsVowelAndThePanelsOrderRelabelsTheEditor)
 {
-    ScopedEmptyHome home;
     EditorFixture f;
     f.e.openFormantEditor();
     auto& panel = f.e.formantEditorWindow->panel;
@@ -133,7 +99,6 @@ TEST (EditorHooks, VowelSliderMovesThePanelsVowelAndThePanelsOrderRelabelsTheEdi
 
 TEST (EditorHooks, WindowsOpenUnderTheirButtonsOnceAndComeBackWhereTheyWere)
 {
-    ScopedEmptyHome home;
     EditorFixture f;
     f.e.addToDesktop (0);
     f.e.setTopLeftPosition (200, 150);

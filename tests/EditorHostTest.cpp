@@ -66,6 +66,17 @@ TEST (EditorHost, BundleEditorOpensAt770By360AndGrowsWithItsPanels)
             EXPECT_LT (differenceFromArt (shot, right, c.offset + 770, rightPatch.translated (c.offset + 770, 0)), 4.0);
         }
 
+        // A fresh instance opens on the init preset: its name in the bar's yellow.
+        int nameInk = 0;
+        for (int y = 8; y < 30; ++y)
+            for (int x = c.offset + 140; x < c.offset + 230; ++x)
+            {
+                const auto pixel = shot.getPixelAt (x, y);
+                if (pixel.getRed() > 160 && pixel.getGreen() > 140 && pixel.getBlue() < 110)
+                    ++nameInk;
+            }
+        EXPECT_GT (nameInk, 40);
+
         // Controls are drawn over it: the whole picture is close to the art but not equal to it.
         const auto whole = differenceFromArt (shot, mid, c.offset, { c.offset, 0, 770, 360 });
         EXPECT_GT (whole, 1.0);
