@@ -11,6 +11,7 @@
 
 #include "ImageProbe.h"
 #include "MessagePump.h"
+#include "RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,6 @@ using namespace ImageProbe;
 
 namespace
 {
-    /** Counts the repaints a component asks for, without any window or display. */
-    struct RepaintCounter : public juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                                { ++count; return false; }
-        bool invalidate (const juce::Rectangle<int>&) override       { ++count; return false; }
-        void releaseResources() override {}
-        int count = 0;
-    };
-
     juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
     {
         const auto now = juce::Time::getCurrentTime();

@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 #include "PresetTestSupport.h"
 #include "RenderHarness.h"
+#include "RepaintCounter.h"
 
 #include "editor/EditorTexts.h"
 #include "editor/lookandfeel/EmbeddedResources.h"
@@ -135,15 +136,6 @@ TEST (EditorHooks, WindowsOpenUnderTheirButtonsOnceAndComeBackWhereTheyWere)
 TEST (EditorHooks, AmountKnobRepaintsTheLfoWindowOnlyWhileItShows)
 {
     // The window's preview turns over with the amount's sign.
-    struct RepaintCounter : public juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                          { ++count; return false; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++count; return false; }
-        void releaseResources() override {}
-        int count = 0;
-    };
-
     EditorFixture f;
     f.e.openLfoSettings();
     auto* counter = new RepaintCounter();
