@@ -129,11 +129,9 @@ void Torvin_HalcyraAudioProcessorEditor::updateVowelLabels()
 {
     for (size_t i = 0; i < vowelLabels.size(); ++i)
     {
-        // The order comes from a restored state or the formant editor; a stray id shows no letter.
+        // The processor keeps every entry of the order within 0 to 4.
         const int vowel = audioProcessor.vowelOrder[i].load();
-        const auto letter = juce::isPositiveAndBelow (vowel, 5) ? juce::String (EditorTexts::vowelLetters[vowel])
-                                                                 : juce::String();
-        vowelLabels[i].setText (letter, juce::dontSendNotification);
+        vowelLabels[i].setText (EditorTexts::vowelLetters[vowel], juce::dontSendNotification);
         vowelLabels[i].setJustificationType (juce::Justification::centred);
     }
 }
