@@ -215,9 +215,9 @@ Image makeDebugBackground()
     auto& g = *c.g;
     paintBase (c, { 0, 0, 1104, 394 }, 5);
 
-    // Header well: vowel reset and order | vowels | apply-to-all | formant set.
+    // Header well: reset, order, export and vowels | apply-to-all | formant set.
     drawInset (c, { 8.0f, 3.0f, 1088.0f, 52.0f }, 6.0f);
-    for (float x : { 322.0f, 656.0f, 852.0f })
+    for (float x : { 656.0f, 852.0f })
     {
         g.setColour (Colours::black.withAlpha (0.5f));
         g.drawLine (x, 11.0f, x, 47.0f, 0.8f);
