@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -82,10 +85,40 @@ namespace
                         midi.addEvent (juce::MidiMessage::pitchWheel (1, 8192 + (ramp - 64) * 100), 0);
                     });
     }
+
+    void idleAfterRelease (benchmark::State& state)
+    {
+        renderLoop (state,
+                    [] (Torvin_HalcyraAudioProcessor& p, juce::MidiBuffer&)
+                    {
+                        // A note with the LFO envelope played and released until everything has
+                        // stopped: the state a loaded but unplayed instance sits in.
+                        p.isLfoEnv = true;
+                        setParam (p.releaseParam, 50.0f);
+                        p.lfoEnvReleaseTimeMs = 50.0f;
+
+                        juce::AudioBuffer<float> buffer (2, blockSize);
+                        juce::MidiBuffer events;
+                        events.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 100), 0);
+                        p.processBlock (buffer, events);
+                        events.clear();
+                        events.addEvent (juce::MidiMessage::noteOff (1, 57), 0);
+                        for (int i = 0; i < 20; ++i)
+                        {
+                            p.processBlock (buffer, events);
+                            events.clear();
+                        }
+
+                        if (! std::all_of (p.voices.begin(), p.voices.end(), [] (const auto& v) { return v.isIdle(); }))
+                            std::abort();
+                    },
+                    [] (auto&, auto&, std::int64_t) {});
+    }
 }
 
 BENCHMARK (heldNote)->Name ("render/held_note")->Unit (benchmark::kMicrosecond);
 BENCHMARK (polyChord)->Name ("render/poly_chord_8")->Unit (benchmark::kMicrosecond);
 BENCHMARK (unisonModulated)->Name ("render/unison_8_modulated")->Unit (benchmark::kMicrosecond);
+BENCHMARK (idleAfterRelease)->Name ("render/idle_after_release")->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
