@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace
 {
@@ -116,9 +117,30 @@ namespace
     }
 }
 
-BENCHMARK (heldNote)->Name ("render/held_note")->Unit (benchmark::kMicrosecond);
-BENCHMARK (polyChord)->Name ("render/poly_chord_8")->Unit (benchmark::kMicrosecond);
-BENCHMARK (unisonModulated)->Name ("render/unison_8_modulated")->Unit (benchmark::kMicrosecond);
-BENCHMARK (idleAfterRelease)->Name ("render/idle_after_release")->Unit (benchmark::kMicrosecond);
+int main (int argc, char** argv)
+{
+    // HALCYRA_BENCH_BLOCKS=n renders exactly n blocks per benchmark, so instruction
+    // counts under callgrind compare run for run.
+    const char* fixedBlocks = std::getenv ("HALCYRA_BENCH_BLOCKS");
 
-BENCHMARK_MAIN();
+    const std::pair<const char*, void (*) (benchmark::State&)> benchmarks[] = {
+        { "render/held_note", heldNote },
+        { "render/poly_chord_8", polyChord },
+        { "render/unison_8_modulated", unisonModulated },
+        { "render/idle_after_release", idleAfterRelease },
+    };
+
+    for (const auto& [name, fn] : benchmarks)
+    {
+        auto* b = benchmark::RegisterBenchmark (name, fn)->Unit (benchmark::kMicrosecond);
+        if (fixedBlocks != nullptr)
+            b->Iterations (std::atoll (fixedBlocks));
+    }
+
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
