@@ -7,20 +7,19 @@
 namespace
 {
     constexpr float tableLength = (float) lfoSineTableSize;
+}
 
-    // Brings any phase into [0, 2048); NaN and infinities restart at 0.
-    float wrapPhase (float p) noexcept
-    {
-        if (! std::isfinite (p))
-            return 0.0f;
+float Lfo::wrapPhase (float p) noexcept
+{
+    if (! std::isfinite (p))
+        return 0.0f;
 
-        p = std::fmod (p, tableLength);
+    p = std::fmod (p, tableLength);
 
-        if (p < 0.0f)
-            p += tableLength;
+    if (p < 0.0f)
+        p += tableLength;
 
-        return p < tableLength ? p : 0.0f; // -tiny + 2048 can round up to 2048
-    }
+    return p < tableLength ? p : 0.0f; // -tiny + 2048 can round up to 2048
 }
 
 float Lfo::tick() noexcept

@@ -25,6 +25,9 @@ struct Lfo
         range (e.g. from an odd saved state) is wrapped into it; NaN becomes 0. */
     void setPhase (float newPhase) noexcept;
 
+    /** Brings any phase into [0, 2048); NaN and infinities restart at 0. */
+    static float wrapPhase (float p) noexcept;
+
     /** The output of the last tick. */
     float getValue() const noexcept { return lastValue; }
 

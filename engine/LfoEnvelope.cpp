@@ -5,21 +5,21 @@
 namespace
 {
     float load (const std::atomic<float>* v) noexcept { return v->load (std::memory_order_relaxed); }
+}
 
-    // Ticks per millisecond-based stage, as a float step per tick.
-    float stepFor (float timeMs, double tickRate) noexcept
-    {
-        return timeMs <= 0.0f ? 1.0f : (float) (1000.0 / ((double) timeMs * tickRate));
-    }
+float LfoEnvelope::stepFor (float timeMs, double tickRate) noexcept
+{
+    return timeMs <= 0.0f ? 1.0f : (float) (1000.0 / ((double) timeMs * tickRate));
+}
 
-    // Truncates toward zero, saturating instead of overflowing for huge delays.
-    int toTickCount (double ticks) noexcept
-    {
-        if (ticks >= (double) std::numeric_limits<int>::max())
-            return std::numeric_limits<int>::max();
+int LfoEnvelope::delayTicks (float timeMs, double tickRate) noexcept
+{
+    const double ticks = (double) (timeMs * 0.001f) * tickRate;
 
-        return ticks > 0.0 ? (int) ticks : 0;
-    }
+    if (ticks >= (double) std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+
+    return ticks > 0.0 ? (int) ticks : 0;
 }
 
 LfoEnvelope::LfoEnvelope (const std::atomic<float>* delayTimeMs,
@@ -36,9 +36,7 @@ float LfoEnvelope::tick() noexcept
         case delay:
         {
             ++counter;
-            const int threshold = toTickCount ((double) (load (delayMs) * 0.001f) * sampleRate);
-
-            if (counter < threshold)
+            if (counter < delayTicks (load (delayMs), sampleRate))
                 return level;
 
             if (load (attackMs) <= 0.0f)

@@ -47,6 +47,11 @@ struct LfoEnvelope
     /** Takes a host rate in Hz; the envelope then ticks at 8 x that rate. */
     void setSampleRate (double hostSampleRate) noexcept;
 
+    /** Level change per tick of a stage lasting timeMs; a time of 0 or below takes one tick. */
+    static float stepFor (float timeMs, double tickRate) noexcept;
+    /** Ticks the delay stage lasts, truncated, saturating instead of overflowing. */
+    static int delayTicks (float timeMs, double tickRate) noexcept;
+
     //==============================================================================
     const std::atomic<float>* delayMs;   // processor lfoEnvDelayTimeMs
     const std::atomic<float>* attackMs;  // processor lfoEnvAttackTimeMs

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "LfoSineTable.h"
+#include "VoiceLaneRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,40 +187,20 @@ void Torvin_HalcyraAudioProcessor::renderVoices (juce::dsp::AudioBlock<float>& b
 {
     float* left = block.getChannelPointer (0);
     float* right = block.getChannelPointer (1);
-    const auto numOversampled = block.getNumSamples();
+    const auto numOversampled = (int) block.getNumSamples();
 
-    // Voices started together compute the same vibrato, so one powf serves them all.
-    SynthVoice::SharedFactors sharedFactors;
+    // Read once per block: every voice of every sample sees the same setting.
+    VoiceBlockControls controls;
+    controls.gliding = monoMode && glideParam->get() > 0.0f;
+    controls.glideTargetHz = glideTargetHz;
+    controls.lfoRateHz = lfoRateParam->get();
 
-    for (size_t i = 0; i < numOversampled; ++i)
+    renderVoiceSum (voices, controls, left, right, numOversampled);
+
+    for (int i = 0; i < numOversampled; ++i)
     {
-        // Read once per sample: every voice of the sample sees the same setting.
-        const bool gliding = monoMode && glideParam->get() > 0.0f;
-        const float lfoRate = lfoRateParam->get();
-        float l = 0.0f, r = 0.0f;
-
-        for (auto& voice : voices)
-        {
-            if (voice.isIdle())
-                continue;
-
-            if (gliding)
-                voice.advanceGlide (glideTargetHz);
-
-            if (voice.lfo.rateHz != lfoRate)   // same rate, same increment
-                voice.setLfoRate (lfoRate);
-
-            voice.updateFrequency (sharedFactors);
-            const float s = voice.renderSample();
-            const float gl = voice.getLeftGain();
-            const float gr = voice.getRightGain();
-            voice.updatePanGains();
-            l = l + gl * s;
-            r = r + gr * s;
-        }
-
-        l = softClip (l);
-        r = softClip (r);
+        left[i] = softClip (left[i]);
+        right[i] = softClip (right[i]);
 
         // Only this thread writes the flag, so storing just the changes is the same as storing every sample.
         if (clipActive != lastClipIndicator)
@@ -227,9 +208,6 @@ void Torvin_HalcyraAudioProcessor::renderVoices (juce::dsp::AudioBlock<float>& b
             clipIndicator = clipActive;
             lastClipIndicator = clipActive;
         }
-
-        left[i] = l;
-        right[i] = r;
     }
 }
 

@@ -26,17 +26,21 @@ namespace
     T load (const std::atomic<T>* v) noexcept { return v->load (std::memory_order_relaxed); }
 
     const float curveFloor = std::exp (-4.0f);
+}
 
-    // Release output at curve position x: 1 at x = 1, 0 at x = 0, exponential in between.
-    float releaseCurve (float x) noexcept
-    {
-        return (std::exp ((1.0f - x) * -4.0f) - curveFloor) / (1.0f - curveFloor);
-    }
+float SynthVoice::releaseCurve (float x) noexcept
+{
+    return (std::exp ((1.0f - x) * -4.0f) - curveFloor) / (1.0f - curveFloor);
+}
 
-    float envelopeStep (float timeMs, double envSampleRate) noexcept
-    {
-        return timeMs <= 0.0f ? 1.0f : (float) (1000.0 / ((double) timeMs * envSampleRate * 8.0));
-    }
+float SynthVoice::envelopeStep (float timeMs, double hostSampleRate) noexcept
+{
+    return timeMs <= 0.0f ? 1.0f : (float) (1000.0 / ((double) timeMs * hostSampleRate * 8.0));
+}
+
+float SynthVoice::rewrapPhase (float p) noexcept
+{
+    return std::isfinite (p) ? p - std::floor (p) : 0.0f;
 }
 
 SynthVoice::SynthVoice (const Settings& s) noexcept
@@ -211,7 +215,7 @@ float SynthVoice::renderSample() noexcept
     // Only a pitch above the oversampled rate (extreme modulation at a low host rate)
     // needs more than one wrap; keep the saw bounded even then.
     if (! (phase >= 0.0f && phase < 1.0f))
-        phase = std::isfinite (phase) ? phase - std::floor (phase) : 0.0f;
+        phase = rewrapPhase (phase);
 
     const float saw = (1.0f - (p + p)) + correction;
     const float osc = saw * load (oscGain) * oscillatorGain;
@@ -222,7 +226,7 @@ float SynthVoice::renderSample() noexcept
     return ((noise * load (airGain) * 1.2f) + osc) * env * velocityGain;
 }
 
-void SynthVoice::updateFrequency (SharedFactors& shared) noexcept
+void SynthVoice::updateFrequency() noexcept
 {
     // Both are ticked whether or not their result is used, so they stay in step.
     const float envTick = lfoEnvelope.tick();
@@ -230,18 +234,33 @@ void SynthVoice::updateFrequency (SharedFactors& shared) noexcept
     const float v = lfo.tick();
 
     const float pitchRoute = load (isLfoPitch) ? 1.0f : 0.0f;
-    const int bendRange = globalPitchBendRange.load (std::memory_order_relaxed);
+    const float vibratoExponent = v * (envFactor * *lfoDepth + *modLfoDepth) * pitchRoute;
 
-    const float detune = detuneFactor.get (load (detuneDepth), detuneOffset,
-                                           [] (float depth, float offset) { return std::pow (2.0f, depth * offset / 12.0f); });
-    const float vibrato = shared.vibrato.get (v * (envFactor * *lfoDepth + *modLfoDepth) * pitchRoute, 0.0f,
-                                             [] (float exponent, float) { return std::pow (2.0f, exponent); });
-    const float bend = shared.bend.get (bendRange, *smoothedPitchBend,
-                                       [] (int range, float amount) { return std::pow (2.0f, ((float) range / 12.0f) * amount); });
-    const float tuning = tuningFactor.get (load (tune), 0.0f,
-                                           [] (float semitones, float) { return std::pow (2.0f, semitones / 12.0f); });
+    frequency = (((currentDetuneFactor() * baseFrequency) * vibratoFactor (vibratoExponent)) * currentBendFactor())
+                * currentTuningFactor();
+}
 
-    frequency = (((detune * baseFrequency) * vibrato) * bend) * tuning;
+float SynthVoice::currentDetuneFactor() noexcept
+{
+    return detuneFactor.get (load (detuneDepth), detuneOffset,
+                             [] (float depth, float offset) { return std::pow (2.0f, depth * offset / 12.0f); });
+}
+
+float SynthVoice::currentTuningFactor() noexcept
+{
+    return tuningFactor.get (load (tune), 0.0f,
+                             [] (float semitones, float) { return std::pow (2.0f, semitones / 12.0f); });
+}
+
+float SynthVoice::currentBendFactor() noexcept
+{
+    return bend.get (globalPitchBendRange.load (std::memory_order_relaxed), *smoothedPitchBend,
+                     [] (int range, float amount) { return std::pow (2.0f, ((float) range / 12.0f) * amount); });
+}
+
+float SynthVoice::vibratoFactor (float exponent) noexcept
+{
+    return vibrato.get (exponent, 0.0f, [] (float e, float) { return std::pow (2.0f, e); });
 }
 
 void SynthVoice::advanceGlide (float targetHz) noexcept

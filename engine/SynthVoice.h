@@ -129,20 +129,9 @@ struct SynthVoice
     /** Next output sample at the oversampled rate (mono, before panning). */
     float renderSample() noexcept;
 
-    /** Vibrato and bend factors that voices rendered one after another can share:
-        voices started together tick their LFOs in step, and the bend is the same for all. */
-    struct SharedFactors
-    {
-        ExactMemo<float, float> vibrato;   // exponent, unused
-        ExactMemo<int, float> bend;        // bend range, smoothed bend
-    };
-
     /** Ticks the LFO envelope and the LFO and recomputes frequency. Once per
         oversampled sample, before renderSample. */
-    void updateFrequency() noexcept                      { updateFrequency (ownFactors); }
-
-    /** The same, looking up and storing the vibrato and bend factors in shared. */
-    void updateFrequency (SharedFactors& shared) noexcept;
+    void updateFrequency() noexcept;
 
     /** One glide step towards targetHz. Once per oversampled sample before
         updateFrequency, only while gliding is enabled in mono mode. */
@@ -175,6 +164,26 @@ struct SynthVoice
     bool isIdle() const noexcept                         { return stage == idle; }
     bool isReleasing() const noexcept                    { return stage == release; }
     bool isActive() const noexcept                       { return stage != idle; }
+
+    //==============================================================================
+    // The pieces of the arithmetic that the lane-wise render (VoiceLaneRender) shares
+    // with this one-voice render, so both compute them the same way.
+
+    /** Release output at curve position x: 1 at x = 1, 0 at x = 0, exponential in between. */
+    static float releaseCurve (float x) noexcept;
+    /** Attack or release step per oversampled sample; a time of 0 or below takes one step. */
+    static float envelopeStep (float timeMs, double hostSampleRate) noexcept;
+    /** Brings an oscillator phase that one wrap did not bring into [0, 1) there; non-finite gives 0. */
+    static float rewrapPhase (float phase) noexcept;
+
+    /** 2^(detune semitones / 12) for the current depth and offset (kept until they change). */
+    float currentDetuneFactor() noexcept;
+    /** 2^(tune / 12) for the current tune (kept until it changes). */
+    float currentTuningFactor() noexcept;
+    /** 2^(bend range / 12 x smoothed bend) for the current bend (kept until it changes). */
+    float currentBendFactor() noexcept;
+    /** 2^exponent, kept until the exponent changes. */
+    float vibratoFactor (float exponent) noexcept;
 
     //==============================================================================
     double sampleRate = 44100.0;     // host rate, Hz; the oscillator runs at 8 x this
@@ -219,7 +228,8 @@ struct SynthVoice
     // Results that only change when their inputs do; most inputs hold still for many samples.
     ExactMemo<float, float> detuneFactor;    // detune depth, detune offset
     ExactMemo<float, float> tuningFactor;    // tune, unused
-    SharedFactors ownFactors;                // for callers that share nothing
+    ExactMemo<float, float> vibrato;         // exponent, unused
+    ExactMemo<int, float> bend;              // bend range, smoothed bend
     ExactMemo<float, double> attackStep;     // attack ms, host rate
     ExactMemo<float, double> releaseStep;    // release ms, host rate
     ExactMemo<float, double> phaseStep;      // frequency, host rate
