@@ -1,54 +1,40 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "SynthVoice.h"
 
-/** Vectors of W single-precision lanes (GCC/Clang vector extensions). Without AVX a
-    vector of 8 runs as two SSE2 halves; either way each lane gets exactly the IEEE
-    operation a scalar register would, as long as no multiply-add is fused (the engine
-    is built with -ffp-contract=off). */
-template <int W>
-struct LaneTypes;
+/** Four single-precision lanes (GCC/Clang vector extensions): one SSE2 register, the
+    x86-64 baseline. Each lane gets exactly the IEEE operation a scalar register would,
+    as long as no multiply-add is fused (the engine is built with -ffp-contract=off). */
+typedef float        LaneFloats  __attribute__ ((vector_size (16)));
+typedef std::int32_t LaneInts    __attribute__ ((vector_size (16)));
+typedef double       LaneDoubles __attribute__ ((vector_size (32)));
 
-template <>
-struct LaneTypes<4>
-{
-    typedef float        Floats  __attribute__ ((vector_size (16)));
-    typedef std::int32_t Ints    __attribute__ ((vector_size (16)));
-    typedef double       Doubles __attribute__ ((vector_size (32)));
-};
-
-template <>
-struct LaneTypes<8>
-{
-    typedef float        Floats  __attribute__ ((vector_size (32)));
-    typedef std::int32_t Ints    __attribute__ ((vector_size (32)));
-    typedef double       Doubles __attribute__ ((vector_size (64)));
-};
-
-/** The render state of up to W sounding voices, one lane per voice, field by field.
+/** The render state of up to four sounding voices, one lane per voice, field by field.
 
     Why this layout: every oversampled sample, each sounding voice does the same
-    arithmetic on its own numbers; with one field of all voices in one vector, an
-    instruction advances them all. The lanes hold only the sounding voices, in voice
-    order, so the voice sum still adds them in that order and a single note runs on
-    narrow vectors. Between blocks the SynthVoice objects own the state (notes start and
-    stop there); a block loads the lanes from them and stores each lane back when it
-    falls silent or the block ends. Lanes past the last voice repeat the first voice's
-    numbers and are never stored or heard. */
-template <int W>
-struct VoiceLanes
+    arithmetic on its own numbers; with one field of four voices in one register, an
+    instruction advances them all (eight voices are two groups). The lanes hold only the
+    sounding voices, in voice order, so the voice sum still adds them in that order and
+    a single note costs one group. Between blocks the SynthVoice objects own the state
+    (notes start and stop there); a block loads the lanes from them and stores each lane
+    back when its voice falls silent or the block ends. Lanes past the last voice repeat
+    the first voice's numbers and are never stored or heard. */
+struct VoiceLaneGroup
 {
-    using Floats  = typename LaneTypes<W>::Floats;
-    using Ints    = typename LaneTypes<W>::Ints;
-    using Doubles = typename LaneTypes<W>::Doubles;
+    static constexpr int size = 4;
 
-    /** Loads voices[voiceIndex[0 .. numVoices-1]] into lanes 0 .. numVoices-1, with the
-        constants of this block (settings are read once per block). */
+    using Floats  = LaneFloats;
+    using Ints    = LaneInts;
+    using Doubles = LaneDoubles;
+
+    /** Loads laneVoices[0 .. numVoices-1] (1 to 4) into the lanes, with the constants
+        of this block (settings are read once per block). */
     void load (SynthVoice* const* laneVoices, int numVoices) noexcept
     {
-        for (int k = 0; k < W; ++k)
+        for (int k = 0; k < size; ++k)
         {
             SynthVoice& v = *laneVoices[k < numVoices ? k : 0];
 
