@@ -137,7 +137,7 @@ void SynthVoice::releaseNote() noexcept
     lfoEnvelope.startRelease();
 }
 
-float SynthVoice::renderSample() noexcept
+float SynthVoice::nextEnvelope() noexcept
 {
     float env = 0.0f;
 
@@ -185,6 +185,13 @@ float SynthVoice::renderSample() noexcept
             env = 0.0f;
             break;
     }
+
+    return env;
+}
+
+float SynthVoice::renderSample() noexcept
+{
+    const float env = nextEnvelope();
 
     const float s = load (velocitySensitivityAmount);
     const float velocityGain = s * velocity + (1.0f - s);

@@ -129,6 +129,9 @@ struct SynthVoice
     /** Next output sample at the oversampled rate (mono, before panning). */
     float renderSample() noexcept;
 
+    /** The amplitude envelope's step of renderSample alone: advances it and returns its value. */
+    float nextEnvelope() noexcept;
+
     /** Ticks the LFO envelope and the LFO and recomputes frequency. Once per
         oversampled sample, before renderSample. */
     void updateFrequency() noexcept;

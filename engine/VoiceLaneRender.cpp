@@ -1,8 +1,7 @@
 #include "VoiceLaneRender.h"
 
-#include "FormantsTable.h"
 #include "LfoSineTable.h"
-#include "VoiceLanes.h"
+#include "VoiceChunk.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,8 +12,8 @@
 #include <cstring>
 #include <limits>
 
-// Vectors are passed and returned by value only inside this file, so the note that
-// their ABI differs with and without AVX concerns no caller.
+// Vectors are passed by value only inside this file, so the note that their ABI
+// differs with and without AVX concerns no caller.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
@@ -22,15 +21,16 @@ namespace
     using Floats  = LaneFloats;
     using Ints    = LaneInts;
     using Doubles = LaneDoubles;
-    constexpr int groupSize = VoiceLaneGroup::size;
+    constexpr int lanes = 4;
 
-    bool any (Ints m) noexcept
-    {
-        return _mm_movemask_ps ((__m128) m) != 0;
-    }
+    bool any (Ints m) noexcept              { return _mm_movemask_ps ((__m128) m) != 0; }
+    Floats floats (float s) noexcept        { return Floats { s, s, s, s }; }
+    Ints ints (std::int32_t s) noexcept     { return Ints { s, s, s, s }; }
 
-    Floats floats (float s) noexcept  { return Floats { s, s, s, s }; }
-    Ints ints (std::int32_t s) noexcept { return Ints { s, s, s, s }; }
+    Floats loadLanes (const float* p) noexcept            { Floats v; std::memcpy (&v, p, sizeof (v)); return v; }
+    void storeLanes (float* p, Floats v) noexcept         { std::memcpy (p, &v, sizeof (v)); }
+
+    std::int32_t bitsOf (float x) noexcept                { std::int32_t b; std::memcpy (&b, &x, sizeof (b)); return b; }
 
     /** juce::Random's linear congruential sequence, seed -> (seed x multiplier + increment) mod 2^48. */
     namespace lcg
@@ -66,16 +66,12 @@ namespace
         explicit NoiseSequence (juce::Random& r) noexcept : random (r), seed ((std::uint64_t) r.getSeed()) {}
         ~NoiseSequence() { random.setSeed ((juce::int64) seedAfterLastTaken()); }
 
-        /** The next count (1 to 4) numbers in lanes 0 .. count-1; later lanes hold numbers not yet taken. */
-        Floats take (int count) noexcept
+        float next() noexcept
         {
-            if (position + groupSize > stocked)
+            if (position == stocked)
                 refill();
 
-            Floats v;
-            std::memcpy (&v, stock + position, sizeof (v));
-            position += count;
-            return v;
+            return stock[position++];
         }
 
     private:
@@ -98,17 +94,17 @@ namespace
             position = 0;
             stocked = left;
 
-            const int count = (stockSize - left) & ~(groupSize - 1);
+            const int count = (stockSize - left) & ~(lanes - 1);
             alignas (16) std::uint32_t drawn[stockSize];
 
-            std::uint64_t s[groupSize];
+            std::uint64_t s[lanes];
             s[0] = step (seed);
-            for (int k = 1; k < groupSize; ++k)
+            for (int k = 1; k < lanes; ++k)
                 s[k] = step (s[k - 1]);
 
-            for (int j = 0; j < count; j += groupSize)
+            for (int j = 0; j < count; j += lanes)
             {
-                for (int k = 0; k < groupSize; ++k)
+                for (int k = 0; k < lanes; ++k)
                 {
                     drawn[j + k] = (std::uint32_t) (s[k] >> 16);
                     seed = s[k];
@@ -116,7 +112,7 @@ namespace
                 }
             }
 
-            for (int j = 0; j < count; j += groupSize)
+            for (int j = 0; j < count; j += lanes)
             {
                 Ints bits;
                 std::memcpy (&bits, drawn + j, sizeof (bits));
@@ -137,216 +133,182 @@ namespace
 
         juce::Random& random;
         std::uint64_t seed;             // the seed after the last number in the stock
-        alignas (16) float stock[stockSize + groupSize] {};
+        alignas (16) float stock[stockSize + lanes] {};
         int position = 0, stocked = 0;
 
         JUCE_DECLARE_NON_COPYABLE (NoiseSequence)
     };
 
-    /** The per-block values every lane shares, read once per block. */
-    struct SharedValues
+    /** The settings every voice reads, taken once per block. */
+    struct BlockSettings
     {
-        explicit SharedValues (SynthVoice& first, const VoiceBlockControls& controls) noexcept
+        BlockSettings (SynthVoice& first, const VoiceBlockControls& controls) noexcept
         {
             // Every voice reads the same processor members, so the first one's pointers serve all.
             const auto read = [] (const auto* setting) { return setting->load (std::memory_order_relaxed); };
 
-            oscGain = floats (read (first.oscGain));
-            airGain = floats (read (first.airGain));
-            lfoDepth = floats (*first.lfoDepth);
-            modLfoDepth = floats (*first.modLfoDepth);
-            pitchRoute = floats (read (first.isLfoPitch) ? 1.0f : 0.0f);
+            oscGain = read (first.oscGain);
+            airGain = read (first.airGain);
+            lfoDepth = *first.lfoDepth;
+            modLfoDepth = *first.modLfoDepth;
+            pitchRoute = read (first.isLfoPitch) ? 1.0f : 0.0f;
             envelopeRoute = read (first.isLfoEnv);
-            legato = read (first.isGlideLegato);
-            bend = floats (first.currentBendFactor());
-            tuning = floats (first.currentTuningFactor());
+            bend = first.currentBendFactor();
+            tuning = first.currentTuningFactor();
             gliding = controls.gliding;
-            glideTarget = floats (controls.glideTargetHz);
+            glideTargetHz = controls.glideTargetHz;
         }
 
-        const Floats zero = floats (0.0f), one = floats (1.0f);
-        const Floats tableLength = floats ((float) lfoSineTableSize);
-        Floats oscGain, airGain, lfoDepth, modLfoDepth, pitchRoute, bend, tuning, glideTarget;
-        bool envelopeRoute, legato, gliding;
+        float oscGain, airGain, lfoDepth, modLfoDepth, pitchRoute, bend, tuning, glideTargetHz;
+        bool envelopeRoute, gliding;
     };
 
-    /** One group of up to four voices: the lanes, which of them still sound, and the
-        gains the lanes take after the first sample. */
-    struct Group
+    /** The recurrences of one voice over up to n samples, in sample order, through the
+        voice's own methods; stops after the sample at which the voice falls silent. */
+    void scanVoice (SynthVoice& voice, VoiceChunk& chunk, int n, const BlockSettings& settings) noexcept
     {
-        void load (SynthVoice* const* groupVoices, int count) noexcept
+        int i = 0;
+
+        while (i < n)
         {
-            voices = groupVoices;
-            lanes.load (groupVoices, count);
+            if (settings.gliding)
+                voice.advanceGlide (settings.glideTargetHz);
 
-            // The first sample is panned with the gains held before this block's update.
-            nextLeftGain = lanes.leftGain;
-            nextRightGain = lanes.rightGain;
-            live = ints (0);
-            finished = ints (0);
-            numSounding = count;
-            soundingIsPrefix = true;
+            chunk.baseFrequency[i] = voice.baseFrequency;
 
-            for (int k = 0; k < count; ++k)
-            {
-                voices[k]->updatePanGains();
-                nextLeftGain[k] = voices[k]->leftGain;
-                nextRightGain[k] = voices[k]->rightGain;
-                sounding[k] = k;
-                live[k] = -1;
-            }
+            // Both are ticked whether or not their result is used, so they stay in step.
+            const float envelopeTick = voice.lfoEnvelope.tick();
+            chunk.lfoEnvelopeFactor[i] = settings.envelopeRoute ? envelopeTick : 1.0f;
+            chunk.lfo[i] = voice.lfo.tick();
+
+            chunk.envelope[i] = voice.nextEnvelope();
+            ++i;
+
+            if (voice.isIdle())
+                break;
         }
 
-        /** One oversampled sample of every sounding lane, added to l and r in voice order.
-            previousBits / previousFactor carry the last vibrato across groups. */
-        void renderSample (const SharedValues& sv, NoiseSequence& noise, float& l, float& r,
-                           std::int32_t& previousBits, float& previousFactor, bool& hasPrevious) noexcept
+        chunk.numSamples = i;
+    }
+
+    /** The vibrato factors: a power of two only where the exponent changed, taken over
+        from the previous voice where it moved in step. */
+    void findVibratoFactors (SynthVoice& voice, VoiceChunk& chunk, const VoiceChunk* previous,
+                             const BlockSettings& settings) noexcept
+    {
+        const Floats depth = floats (settings.lfoDepth), modDepth = floats (settings.modLfoDepth);
+        const Floats route = floats (settings.pitchRoute);
+
+        for (int i = 0; i < chunk.numSamples; i += lanes)
         {
-            const Floats zero = sv.zero, one = sv.one;
+            const Floats v = loadLanes (chunk.lfo + i);
+            const Floats factor = loadLanes (chunk.lfoEnvelopeFactor + i);
+            storeLanes (chunk.vibratoExponent + i, v * (factor * depth + modDepth) * route);
+        }
 
-            // Glide step.
-            if (sv.gliding)
+        auto& memo = voice.vibrato;
+        std::int32_t memoBits = memo.filled ? bitsOf (memo.lastA) : 0;
+        bool memoFilled = memo.filled;
+        float memoValue = memo.value;
+        const int shared = previous != nullptr ? previous->numSamples : 0;
+
+        for (int i = 0; i < chunk.numSamples; ++i)
+        {
+            const float exponent = chunk.vibratoExponent[i];
+            const std::int32_t bits = bitsOf (exponent);
+
+            if (! (memoFilled && bits == memoBits))
             {
-                const Floats steps = lanes.glideStepsLeft;
-                const Ints gliding = (steps > zero) & (lanes.stage != ints (SynthVoice::release));
-                const Floats from = lanes.glideCurrentHz <= zero ? sv.glideTarget : lanes.glideCurrentHz;
-                const Ints midway = steps > one;
-                const Floats along = (sv.glideTarget - from) / steps + from;
-
-                lanes.baseFrequency = gliding ? (midway ? along : sv.glideTarget) : lanes.baseFrequency;
-                lanes.glideCurrentHz = gliding ? (midway ? along : from)
-                                               : (sv.legato ? sv.glideTarget : lanes.glideCurrentHz);
-                lanes.glideStepsLeft = gliding ? steps - one : steps;
+                memoValue = (i < shared && bitsOf (previous->vibratoExponent[i]) == bits) ? previous->vibratoFactor[i]
+                                                                                         : std::pow (2.0f, exponent);
+                memoBits = bits;
+                memoFilled = true;
             }
 
-            // LFO envelope tick.
-            {
-                const Ints stage = lanes.envStage;
-                const Ints moving = (stage != ints (LfoEnvelope::off)) & (stage != ints (LfoEnvelope::sustain));
+            chunk.vibratoFactor[i] = memoValue;
+        }
 
-                if (any (moving))
-                {
-                    const Ints inDelay = stage == ints (LfoEnvelope::delay);
-                    lanes.envCounter = inDelay ? lanes.envCounter + ints (1) : lanes.envCounter;
-                    const Ints delayOver = inDelay & (lanes.envCounter >= lanes.envDelayTicks);
+        if (memoFilled)
+        {
+            std::memcpy (&memo.lastA, &memoBits, sizeof (float));
+            memo.value = memoValue;
+            memo.filled = true;
+        }
+    }
 
-                    const Ints inAttack = stage == ints (LfoEnvelope::attack);
-                    const Floats risen = lanes.envLevel + lanes.envAttackStep;
-                    const Ints attackOver = inAttack & (risen >= one);
+    /** The per-voice values that stay the same for the whole block. */
+    struct VoiceConstants
+    {
+        VoiceConstants (SynthVoice& voice) noexcept
+            : detune (voice.currentDetuneFactor()),
+              oscillatorRate (voice.sampleRate * 8.0),
+              oscillatorGain (voice.oscillatorGain),
+              startLeftGain (voice.leftGain),
+              startRightGain (voice.rightGain)
+        {
+            const float s = voice.velocitySensitivityAmount->load (std::memory_order_relaxed);
+            velocityGain = s * voice.velocity + (1.0f - s);
 
-                    const Ints inRelease = stage == ints (LfoEnvelope::release);
-                    const Floats fallen = lanes.envLevel - lanes.envReleaseStep;
-                    const Ints releaseOver = inRelease & (fallen <= zero);
+            // The first sample is panned with the gains held before this block's update.
+            voice.updatePanGains();
+        }
 
-                    lanes.envLevel = inAttack ? (attackOver ? one : risen)
-                                   : inRelease ? (releaseOver ? zero : fallen)
-                                   : (delayOver & lanes.envAttackIsInstant) ? one : lanes.envLevel;
-                    lanes.envStage = delayOver ? (lanes.envAttackIsInstant ? ints (LfoEnvelope::sustain) : ints (LfoEnvelope::attack))
-                                   : attackOver ? ints (LfoEnvelope::sustain)
-                                   : releaseOver ? ints (LfoEnvelope::off) : stage;
-                }
-            }
+        float detune;
+        double oscillatorRate;
+        float oscillatorGain, velocityGain, startLeftGain, startRightGain;
+    };
 
-            const Floats envFactor = sv.envelopeRoute ? lanes.envLevel : one;
+    /** The voice's sound for the chunk, added sample by sample to left and right. */
+    void renderVoiceChunk (SynthVoice& voice, const VoiceConstants& constants, VoiceChunk& chunk,
+                           const BlockSettings& settings, bool blockStart, float* left, float* right) noexcept
+    {
+        const int n = chunk.numSamples;
+        alignas (16) float frequency[VoiceChunk::length], step[VoiceChunk::length], start[VoiceChunk::length];
+        alignas (16) float out[VoiceChunk::length];
 
-            // LFO tick: read the table at the phase before the advance.
-            Floats v;
-            {
-                const Ints index = __builtin_convertvector (lanes.lfoPhase, Ints) & ints (lfoSineTableSize - 1);
-                const auto table = [] (std::int32_t i) { return lfoSineTable[i].load (std::memory_order_relaxed); };
-                const auto next = [] (std::int32_t i) { return (i + 1) & (lfoSineTableSize - 1); };
-                const Floats a { table (index[0]), table (index[1]), table (index[2]), table (index[3]) };
-                const Floats b { table (next (index[0])), table (next (index[1])), table (next (index[2])), table (next (index[3])) };
+        const Floats detune = floats (constants.detune), bend = floats (settings.bend), tuning = floats (settings.tuning);
+        const Doubles rate = { constants.oscillatorRate, constants.oscillatorRate, constants.oscillatorRate, constants.oscillatorRate };
 
-                const Floats old = lanes.lfoPhase;
-                Floats advanced = old + lanes.lfoIncrement;
-                v = (b - a) * (old - __builtin_convertvector (index, Floats)) + a;
-                advanced = advanced >= sv.tableLength ? advanced - sv.tableLength : advanced;
+        for (int i = 0; i < n; i += lanes)
+        {
+            const Floats hz = (((detune * loadLanes (chunk.baseFrequency + i)) * loadLanes (chunk.vibratoFactor + i)) * bend) * tuning;
+            storeLanes (frequency + i, hz);
+            storeLanes (step + i, __builtin_convertvector (__builtin_convertvector (hz, Doubles) / rate, Floats));
+        }
 
-                if (any (~((advanced >= zero) & (advanced < sv.tableLength))))
-                    for (int k = 0; k < groupSize; ++k)
-                        if (! (advanced[k] >= 0.0f && advanced[k] < (float) lfoSineTableSize))
-                            advanced[k] = Lfo::wrapPhase (advanced[k]);
+        // The oscillator phase, in sample order.
+        float phase = voice.phase;
 
-                lanes.lfoPhase = advanced;
-                lanes.lfoValue = v;
-            }
+        for (int i = 0; i < n; ++i)
+        {
+            start[i] = phase;
+            phase = phase + step[i];
 
-            // Vibrato: powf only for an exponent that changed, once for voices in step.
-            {
-                const Floats exponent = v * (envFactor * sv.lfoDepth + sv.modLfoDepth) * sv.pitchRoute;
-                const Ints bits = (Ints) exponent;
-                const Ints known = (bits == lanes.vibratoExponentBits) & lanes.vibratoKnown;
+            if (phase >= 1.0f)
+                phase -= 1.0f;
 
-                const int first = sounding[0], last = sounding[numSounding - 1];
+            if (! (phase >= 0.0f && phase < 1.0f))
+                phase = SynthVoice::rewrapPhase (phase);
+        }
 
-                if (any (~known & live))
-                {
-                    if (! any (~(bits == ints (bits[first])) & live))
-                    {
-                        // All in step (a unison): one power for the group.
-                        const float factor = known[first] != 0 ? lanes.vibratoFactor[first]
-                                           : (hasPrevious && previousBits == bits[first]) ? previousFactor
-                                           : std::pow (2.0f, exponent[first]);
-                        lanes.vibratoFactor = live ? floats (factor) : lanes.vibratoFactor;
-                        lanes.vibratoExponentBits = live ? bits : lanes.vibratoExponentBits;
-                        lanes.vibratoKnown = live | lanes.vibratoKnown;
-                    }
-                    else
-                    {
-                        for (int n = 0; n < numSounding; ++n)
-                        {
-                            const int k = sounding[n];
+        voice.phase = phase;
+        voice.frequency = frequency[n - 1];
 
-                            if (known[k] == 0)
-                            {
-                                lanes.vibratoFactor[k] = (hasPrevious && previousBits == bits[k]) ? previousFactor
-                                                                                                 : std::pow (2.0f, exponent[k]);
-                                lanes.vibratoExponentBits[k] = bits[k];
-                                lanes.vibratoKnown[k] = -1;
-                            }
+        const Floats zero = floats (0.0f), one = floats (1.0f);
+        const Floats oscGain = floats (settings.oscGain), oscillatorGain = floats (constants.oscillatorGain);
+        const Floats airGain = floats (settings.airGain), velocityGain = floats (constants.velocityGain);
 
-                            hasPrevious = true;
-                            previousBits = bits[k];
-                            previousFactor = lanes.vibratoFactor[k];
-                        }
-                    }
-                }
+        for (int i = 0; i < n; i += lanes)
+        {
+            const Floats dt = loadLanes (step + i);
+            const Floats p = loadLanes (start + i);
 
-                hasPrevious = true;
-                previousBits = bits[last];
-                previousFactor = lanes.vibratoFactor[last];
-            }
-
-            lanes.frequency = (((lanes.detuneFactor * lanes.baseFrequency) * lanes.vibratoFactor) * sv.bend) * sv.tuning;
-
-            // Amplitude envelope.
-            const Ints inAttack = lanes.stage == ints (SynthVoice::attack);
-            const Ints inRelease = lanes.stage == ints (SynthVoice::release);
-            const Floats risen = lanes.attackStep + lanes.level;
-            const Ints attackOver = inAttack & (risen >= one);
-            const Floats x = lanes.level - lanes.releaseStep;
-            Floats env = inAttack ? (attackOver ? one : risen) : lanes.level;
-
-            if (any (inRelease & live))
-                for (int n = 0; n < numSounding; ++n)
-                    if (inRelease[sounding[n]] != 0)
-                        env[sounding[n]] = SynthVoice::releaseCurve (x[sounding[n]]);
-
-            finished = inRelease & (x <= zero) & live;
-            lanes.level = inAttack ? (attackOver ? one : risen) : inRelease ? ((x <= zero) ? zero : x) : lanes.level;
-            lanes.stage = attackOver ? ints (SynthVoice::sustain) : (inRelease & (x <= zero)) ? ints (SynthVoice::idle) : lanes.stage;
-            lanes.releaseOutput = inRelease ? env : lanes.releaseOutput;
-
-            // Band-limited sawtooth.
-            const Doubles hz = __builtin_convertvector (lanes.frequency, Doubles);
-            const Floats dt = __builtin_convertvector (hz / lanes.oscillatorRate, Floats);
-            const Floats p = lanes.phase;
+            // Two-sample polynomial band-limited step around the jump.
             const Ints nearRise = dt > p;
             const Ints nearFall = ~nearRise & (p > one - dt);
             Floats correction = zero;
 
-            if (any ((nearRise | nearFall) & live))
+            if (any (nearRise | nearFall))
             {
                 const Floats t = p / dt;
                 const Floats u = (p - one) / dt;
@@ -355,147 +317,35 @@ namespace
                            : zero;
             }
 
-            Floats advanced = p + dt;
-            advanced = advanced >= one ? advanced - one : advanced;
-
-            if (any (~((advanced >= zero) & (advanced < one))))
-                for (int k = 0; k < groupSize; ++k)
-                    if (! (advanced[k] >= 0.0f && advanced[k] < 1.0f))
-                        advanced[k] = SynthVoice::rewrapPhase (advanced[k]);
-
-            lanes.phase = advanced;
-
             const Floats saw = (one - (p + p)) + correction;
-            const Floats osc = (saw * sv.oscGain) * lanes.oscillatorGain;
-
-            Floats draws;
-            if (soundingIsPrefix)
-            {
-                draws = noise.take (numSounding);
-            }
-            else
-            {
-                draws = zero;
-                for (int n = 0; n < numSounding; ++n)
-                    draws[sounding[n]] = noise.take (1)[0];
-            }
-
-            const Floats air = (draws + draws) - one;
-
-            const Floats out = ((((air * sv.airGain) * floats (1.2f)) + osc) * env) * lanes.velocityGain;
-
-            // Pan and sum in voice order.
-            const Floats towardsLeft = lanes.leftGain * out;
-            const Floats towardsRight = lanes.rightGain * out;
-
-            for (int n = 0; n < numSounding; ++n)
-            {
-                l = l + towardsLeft[sounding[n]];
-                r = r + towardsRight[sounding[n]];
-            }
+            const Floats osc = (saw * oscGain) * oscillatorGain;
+            const Floats draw = loadLanes (chunk.noise + i);
+            const Floats noise = (draw + draw) - one;
+            storeLanes (out + i, ((((noise * airGain) * floats (1.2f)) + osc) * loadLanes (chunk.envelope + i)) * velocityGain);
         }
 
-        /** After the first sample: the gains of the block's pan update. */
-        void takeNextGains() noexcept
+        const float leftGain = voice.leftGain, rightGain = voice.rightGain;
+        const float firstLeft = left[0] + (blockStart ? constants.startLeftGain : leftGain) * out[0];
+        const float firstRight = right[0] + (blockStart ? constants.startRightGain : rightGain) * out[0];
+
+        for (int i = 0; i < n; ++i)
         {
-            lanes.leftGain = nextLeftGain;
-            lanes.rightGain = nextRightGain;
+            left[i] = left[i] + leftGain * out[i];
+            right[i] = right[i] + rightGain * out[i];
         }
 
-        /** Stores the lanes whose release ended this sample; they render no more. */
-        void retireFinished() noexcept
-        {
-            if (! any (finished))
-                return;
-
-            int kept = 0;
-
-            for (int n = 0; n < numSounding; ++n)
-            {
-                const int k = sounding[n];
-
-                if (finished[k] != 0)
-                {
-                    lanes.store (*voices[k], k);
-                    live[k] = 0;
-                }
-                else
-                {
-                    sounding[kept++] = k;
-                }
-            }
-
-            numSounding = kept;
-            soundingIsPrefix = numSounding == 0 || sounding[numSounding - 1] == numSounding - 1;
-        }
-
-        void storeAll() const noexcept
-        {
-            for (int n = 0; n < numSounding; ++n)
-                lanes.store (*voices[sounding[n]], sounding[n]);
-        }
-
-        VoiceLaneGroup lanes;
-        SynthVoice* const* voices = nullptr;
-        Floats nextLeftGain, nextRightGain;
-        Ints live, finished;
-        int sounding[groupSize];
-        int numSounding = 0;
-        bool soundingIsPrefix = true;   // the sounding lanes are 0 .. numSounding-1
-    };
-
-    template <int numGroups>
-    void renderGroups (SynthVoice* const* laneVoices, int numVoices, const VoiceBlockControls& controls,
-                       float* left, float* right, int numSamples) noexcept
-    {
-        const SharedValues shared (*laneVoices[0], controls);
-
-        std::array<Group, (size_t) numGroups> groups;
-        for (int g = 0; g < numGroups; ++g)
-            groups[(size_t) g].load (laneVoices + (size_t) (g * groupSize), juce::jmin (groupSize, numVoices - g * groupSize));
-
-        NoiseSequence noise (getVoiceRandom());
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            float l = 0.0f, r = 0.0f;
-            std::int32_t previousBits = 0;
-            float previousFactor = 1.0f;
-            bool hasPrevious = false;
-            int numSounding = 0;
-
-            for (auto& group : groups)
-            {
-                if (group.numSounding > 0)
-                    group.renderSample (shared, noise, l, r, previousBits, previousFactor, hasPrevious);
-
-                if (i == 0)
-                    group.takeNextGains();
-
-                group.retireFinished();
-                numSounding += group.numSounding;
-            }
-
-            left[i] = l;
-            right[i] = r;
-
-            if (numSounding == 0)
-            {
-                std::fill (left + i + 1, left + numSamples, 0.0f);
-                std::fill (right + i + 1, right + numSamples, 0.0f);
-                return;
-            }
-        }
-
-        for (auto& group : groups)
-            group.storeAll();
+        left[0] = firstLeft;
+        right[0] = firstRight;
     }
 }
 
 void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls& controls,
                      float* left, float* right, int numSamples) noexcept
 {
-    SynthVoice* sounding[8];
+    std::fill (left, left + juce::jmax (0, numSamples), 0.0f);
+    std::fill (right, right + juce::jmax (0, numSamples), 0.0f);
+
+    std::array<SynthVoice*, 8> sounding;
     int numSounding = 0;
 
     for (auto& voice : voices)
@@ -506,18 +356,57 @@ void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls
         if (voice.lfo.rateHz != controls.lfoRateHz)   // same rate, same increment
             voice.setLfoRate (controls.lfoRateHz);
 
-        sounding[numSounding++] = &voice;
+        sounding[(size_t) numSounding++] = &voice;
     }
 
     if (numSounding == 0 || numSamples <= 0)
-    {
-        std::fill (left, left + juce::jmax (0, numSamples), 0.0f);
-        std::fill (right, right + juce::jmax (0, numSamples), 0.0f);
         return;
-    }
 
-    if (numSounding <= VoiceLaneGroup::size)
-        renderGroups<1> (sounding, numSounding, controls, left, right, numSamples);
-    else
-        renderGroups<2> (sounding, numSounding, controls, left, right, numSamples);
+    const BlockSettings settings (*sounding[0], controls);
+
+    // Pan updates happen here, after the constants took the gains of the first sample.
+    alignas (VoiceConstants) unsigned char constantsStorage[8 * sizeof (VoiceConstants)];
+    auto* constants = reinterpret_cast<VoiceConstants*> (constantsStorage);
+    for (int k = 0; k < numSounding; ++k)
+        new (constants + k) VoiceConstants (*sounding[(size_t) k]);
+
+    std::array<VoiceChunk, 8> chunks;
+    NoiseSequence noise (getVoiceRandom());
+
+    for (int chunkStart = 0; chunkStart < numSamples && numSounding > 0; chunkStart += VoiceChunk::length)
+    {
+        const int n = juce::jmin (VoiceChunk::length, numSamples - chunkStart);
+
+        for (int k = 0; k < numSounding; ++k)
+            scanVoice (*sounding[(size_t) k], chunks[(size_t) k], n, settings);
+
+        // Noise in drawing order: sample by sample, the sounding voices in voice order.
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < numSounding; ++k)
+                if (i < chunks[(size_t) k].numSamples)
+                    chunks[(size_t) k].noise[i] = noise.next();
+
+        for (int k = 0; k < numSounding; ++k)
+        {
+            auto& chunk = chunks[(size_t) k];
+            findVibratoFactors (*sounding[(size_t) k], chunk, k > 0 ? &chunks[(size_t) k - 1] : nullptr, settings);
+            renderVoiceChunk (*sounding[(size_t) k], constants[k], chunk, settings, chunkStart == 0,
+                              left + chunkStart, right + chunkStart);
+        }
+
+        // Voices that fell silent render no more.
+        int kept = 0;
+        for (int k = 0; k < numSounding; ++k)
+        {
+            if (sounding[(size_t) k]->isIdle())
+                continue;
+
+            sounding[(size_t) kept] = sounding[(size_t) k];
+            if (kept != k)
+                constants[kept] = constants[k];
+            ++kept;
+        }
+
+        numSounding = kept;
+    }
 }

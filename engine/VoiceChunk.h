@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+/** Four single-precision lanes (GCC/Clang vector extensions): one SSE2 register, the
+    x86-64 baseline. Each lane gets exactly the IEEE operation a scalar register would,
+    as long as no multiply-add is fused (the engine is built with -ffp-contract=off). */
+typedef float        LaneFloats  __attribute__ ((vector_size (16)));
+typedef std::int32_t LaneInts    __attribute__ ((vector_size (16)));
+typedef double       LaneDoubles __attribute__ ((vector_size (32)));
+
+/** One voice's values for each sample of a chunk of oversampled samples, one array per
+    quantity (structure of arrays).
+
+    Why this layout: a voice's state moves from sample to sample through recurrences
+    (the LFO and oscillator phases, both envelopes, the glide), which only a scan in
+    sample order can follow without changing a bit. Everything else (the vibrato
+    exponent, the frequency, the phase increment, the band-limited saw, the noise and
+    the panned sum) is the same arithmetic on independent samples. So the scans write
+    their per-sample results into these arrays, and the rest runs over them four
+    consecutive samples per SIMD register. Voices stay apart, so each one is added to
+    the sum in voice order, as one voice after another would be. */
+struct VoiceChunk
+{
+    static constexpr int length = 128;      // oversampled samples, a multiple of 4
+
+    int numSamples = 0;                      // samples the voice sounds in this chunk
+
+    // Written by the scan of the voice's envelopes and LFO.
+    alignas (16) float baseFrequency[length];
+    alignas (16) float lfoEnvelopeFactor[length]; // the LFO envelope's factor on the depth
+    alignas (16) float lfo[length];
+    alignas (16) float envelope[length];          // amplitude
+
+    // The white-noise draws, dealt out in the order the voices draw them.
+    alignas (16) float noise[length];
+
+    // The vibrato exponent (compared bit for bit) and its power of two, so that the next
+    // voice can take the power over when it moves in step with this one.
+    alignas (16) float vibratoExponent[length];
+    alignas (16) float vibratoFactor[length];
+};
