@@ -163,32 +163,111 @@ namespace
         bool envelopeRoute, gliding;
     };
 
-    /** The recurrences of one voice over up to n samples, in sample order, through the
-        voice's own methods; stops after the sample at which the voice falls silent. */
+    /** The recurrences of one voice over up to n samples, each in sample order: the
+        amplitude envelope first, since the voice stops after the sample at which it
+        falls silent, then the glide, the LFO envelope and the LFO phase. They depend on
+        one another only through that end (and the glide through the release stage,
+        which no sample changes but the last). */
     void scanVoice (SynthVoice& voice, VoiceChunk& chunk, int n, const BlockSettings& settings) noexcept
     {
-        int i = 0;
+        int count = n;
 
-        while (i < n)
+        if (voice.stage == SynthVoice::sustain)
         {
-            if (settings.gliding)
-                voice.advanceGlide (settings.glideTargetHz);
+            std::fill (chunk.envelope, chunk.envelope + n, voice.level);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                chunk.envelope[i] = voice.nextEnvelope();
 
-            chunk.baseFrequency[i] = voice.baseFrequency;
-
-            // Both are ticked whether or not their result is used, so they stay in step.
-            const float envelopeTick = voice.lfoEnvelope.tick();
-            chunk.lfoEnvelopeFactor[i] = settings.envelopeRoute ? envelopeTick : 1.0f;
-            chunk.lfo[i] = voice.lfo.tick();
-
-            chunk.envelope[i] = voice.nextEnvelope();
-            ++i;
-
-            if (voice.isIdle())
-                break;
+                if (voice.isIdle())
+                {
+                    count = i + 1;
+                    break;
+                }
+            }
         }
 
-        chunk.numSamples = i;
+        chunk.numSamples = count;
+
+        if (settings.gliding)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                voice.advanceGlide (settings.glideTargetHz);
+                chunk.baseFrequency[i] = voice.baseFrequency;
+            }
+        }
+        else
+        {
+            std::fill (chunk.baseFrequency, chunk.baseFrequency + count, voice.baseFrequency);
+        }
+
+        // Ticked whether or not the result is used, so it stays in step. Sustain and off hold still.
+        auto& envelope = voice.lfoEnvelope;
+
+        if (envelope.stage == LfoEnvelope::sustain || envelope.stage == LfoEnvelope::off)
+        {
+            std::fill (chunk.lfoEnvelopeFactor, chunk.lfoEnvelopeFactor + count,
+                       settings.envelopeRoute ? envelope.level : 1.0f);
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const float tick = envelope.tick();
+                chunk.lfoEnvelopeFactor[i] = settings.envelopeRoute ? tick : 1.0f;
+            }
+        }
+
+        // The LFO: the phase in sample order, then the table read four samples at a time.
+        auto& lfo = voice.lfo;
+        constexpr float tableLength = (float) lfoSineTableSize;
+        float phase = lfo.phase;
+
+        if (lfo.increment >= 0.0f && lfo.increment < tableLength && phase >= 0.0f && phase < tableLength)
+        {
+            // One wrap always brings the phase back into the table.
+            for (int i = 0; i < count; ++i)
+            {
+                chunk.lfo[i] = phase;
+                phase = phase + lfo.increment;
+                phase = phase >= tableLength ? phase - tableLength : phase;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                chunk.lfo[i] = phase;
+                phase = phase + lfo.increment;
+
+                if (phase >= tableLength)
+                    phase -= tableLength;
+
+                if (! (phase >= 0.0f && phase < tableLength))
+                    phase = Lfo::wrapPhase (phase);
+            }
+        }
+
+        lfo.phase = phase;
+
+        const auto table = [] (std::int32_t i) { return lfoSineTable[i].load (std::memory_order_relaxed); };
+        const auto next = [] (std::int32_t i) { return (i + 1) & (lfoSineTableSize - 1); };
+
+        for (int i = 0; i < count; i += lanes)
+        {
+            const Floats old = loadLanes (chunk.lfo + i);
+            const Ints index = __builtin_convertvector (old, Ints) & ints (lfoSineTableSize - 1);
+            const Floats a { table (index[0]), table (index[1]), table (index[2]), table (index[3]) };
+            const Floats b { table (next (index[0])), table (next (index[1])), table (next (index[2])), table (next (index[3])) };
+            storeLanes (chunk.lfo + i, (b - a) * (old - __builtin_convertvector (index, Floats)) + a);
+        }
+
+        lfo.value = chunk.lfo[count - 1];
+        lfo.lastValue = lfo.value;
     }
 
     /** The vibrato factors: a power of two only where the exponent changed, taken over
@@ -212,20 +291,43 @@ namespace
         float memoValue = memo.value;
         const int shared = previous != nullptr ? previous->numSamples : 0;
 
-        for (int i = 0; i < chunk.numSamples; ++i)
+        for (int i = 0; i < chunk.numSamples; i += lanes)
         {
-            const float exponent = chunk.vibratoExponent[i];
-            const std::int32_t bits = bitsOf (exponent);
+            const Ints bits = (Ints) loadLanes (chunk.vibratoExponent + i);
 
-            if (! (memoFilled && bits == memoBits))
+            // The usual cases, four samples at once: the exponent holds still, or the
+            // previous voice had the same exponents (voices in step).
+            if (memoFilled && ! any (bits != ints (memoBits)))
             {
-                memoValue = (i < shared && bitsOf (previous->vibratoExponent[i]) == bits) ? previous->vibratoFactor[i]
-                                                                                         : std::pow (2.0f, exponent);
-                memoBits = bits;
-                memoFilled = true;
+                storeLanes (chunk.vibratoFactor + i, floats (memoValue));
+                continue;
             }
 
-            chunk.vibratoFactor[i] = memoValue;
+            if (i + lanes <= shared && ! any (bits != (Ints) loadLanes (previous->vibratoExponent + i)))
+            {
+                const Floats factors = loadLanes (previous->vibratoFactor + i);
+                storeLanes (chunk.vibratoFactor + i, factors);
+                memoBits = bits[lanes - 1];
+                memoValue = factors[lanes - 1];
+                memoFilled = true;
+                continue;
+            }
+
+            for (int j = i; j < juce::jmin (i + lanes, chunk.numSamples); ++j)
+            {
+                const float exponent = chunk.vibratoExponent[j];
+                const std::int32_t b = bitsOf (exponent);
+
+                if (! (memoFilled && b == memoBits))
+                {
+                    memoValue = (j < shared && bitsOf (previous->vibratoExponent[j]) == b) ? previous->vibratoFactor[j]
+                                                                                         : std::pow (2.0f, exponent);
+                    memoBits = b;
+                    memoFilled = true;
+                }
+
+                chunk.vibratoFactor[j] = memoValue;
+            }
         }
 
         if (memoFilled)
@@ -278,17 +380,38 @@ namespace
 
         // The oscillator phase, in sample order.
         float phase = voice.phase;
+        const Floats zeroLanes = floats (0.0f), oneLanes = floats (1.0f);
+        Ints stepOutside = ints (phase >= 0.0f && phase < 1.0f ? 0 : -1);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; i += lanes)
         {
-            start[i] = phase;
-            phase = phase + step[i];
+            const Floats dt = loadLanes (step + i);
+            stepOutside |= ~((dt >= zeroLanes) & (dt < oneLanes));
+        }
 
-            if (phase >= 1.0f)
-                phase -= 1.0f;
+        if (! any (stepOutside))
+        {
+            // One wrap always brings the phase back into [0, 1).
+            for (int i = 0; i < n; ++i)
+            {
+                start[i] = phase;
+                phase = phase + step[i];
+                phase = phase >= 1.0f ? phase - 1.0f : phase;
+            }
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                start[i] = phase;
+                phase = phase + step[i];
 
-            if (! (phase >= 0.0f && phase < 1.0f))
-                phase = SynthVoice::rewrapPhase (phase);
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+
+                if (! (phase >= 0.0f && phase < 1.0f))
+                    phase = SynthVoice::rewrapPhase (phase);
+            }
         }
 
         voice.phase = phase;
