@@ -2,6 +2,7 @@
 
 #include "LfoSineTable.h"
 #include "VoiceChunk.h"
+#include "VoiceNoise.h"
 
 #include <juce_core/juce_core.h>
 
@@ -31,113 +32,6 @@ namespace
     void storeLanes (float* p, Floats v) noexcept         { std::memcpy (p, &v, sizeof (v)); }
 
     std::int32_t bitsOf (float x) noexcept                { std::int32_t b; std::memcpy (&b, &x, sizeof (b)); return b; }
-
-    /** juce::Random's linear congruential sequence, seed -> (seed x multiplier + increment) mod 2^48. */
-    namespace lcg
-    {
-        constexpr std::uint64_t multiplier = 0x5deece66dull, increment = 11, mask = 0xffffffffffffull;
-
-        // Four steps at once, for four interleaved runs of the sequence.
-        constexpr std::uint64_t multiplier4 = (multiplier * multiplier * multiplier * multiplier) & mask;
-        constexpr std::uint64_t increment4 = (increment * (1 + multiplier + multiplier * multiplier
-                                                          + multiplier * multiplier * multiplier)) & mask;
-
-        // One step back (the multiplier is odd, so it has an inverse).
-        constexpr std::uint64_t inverseOf (std::uint64_t m) noexcept
-        {
-            std::uint64_t inverse = m; // Newton's iteration doubles the correct low bits each round
-            for (int i = 0; i < 5; ++i)
-                inverse *= 2 - m * inverse;
-            return inverse & mask;
-        }
-
-        constexpr std::uint64_t inverseMultiplier = inverseOf (multiplier);
-        static_assert (((inverseMultiplier * multiplier) & mask) == 1);
-    }
-
-    /** The thread's voice generator, drawn exactly as juce::Random::nextFloat draws:
-        the same numbers in the same order. A call per draw would cost more than the
-        draw, so numbers are drawn ahead into a small stock, four interleaved steps of
-        the sequence at a time and converted four at a time; the generator gets back
-        the seed that follows the last number used. */
-    class NoiseSequence
-    {
-    public:
-        explicit NoiseSequence (juce::Random& r) noexcept : random (r), seed ((std::uint64_t) r.getSeed()) {}
-        ~NoiseSequence() { random.setSeed ((juce::int64) seedAfterLastTaken()); }
-
-        float next() noexcept
-        {
-            if (position == stocked)
-                refill();
-
-            return stock[position++];
-        }
-
-    private:
-        static constexpr std::uint64_t multiplier = lcg::multiplier, increment = lcg::increment, mask = lcg::mask;
-
-        static constexpr std::uint64_t step (std::uint64_t s) noexcept { return (s * multiplier + increment) & mask; }
-
-        std::uint64_t seedAfterLastTaken() const noexcept
-        {
-            auto s = seed;
-            for (int i = position; i < stocked; ++i)
-                s = ((s - increment) * lcg::inverseMultiplier) & mask;
-            return s;
-        }
-
-        void refill() noexcept
-        {
-            const int left = stocked - position;
-            std::memmove (stock, stock + position, (size_t) left * sizeof (float));
-            position = 0;
-            stocked = left;
-
-            const int count = (stockSize - left) & ~(lanes - 1);
-            alignas (16) std::uint32_t drawn[stockSize];
-
-            std::uint64_t s[lanes];
-            s[0] = step (seed);
-            for (int k = 1; k < lanes; ++k)
-                s[k] = step (s[k - 1]);
-
-            for (int j = 0; j < count; j += lanes)
-            {
-                for (int k = 0; k < lanes; ++k)
-                {
-                    drawn[j + k] = (std::uint32_t) (s[k] >> 16);
-                    seed = s[k];
-                    s[k] = (s[k] * lcg::multiplier4 + lcg::increment4) & mask;
-                }
-            }
-
-            for (int j = 0; j < count; j += lanes)
-            {
-                Ints bits;
-                std::memcpy (&bits, drawn + j, sizeof (bits));
-
-                // float (uint32) rounded once, as the scalar conversion does: both halves are exact.
-                const Floats high = __builtin_convertvector ((bits >> 16) & ints (0xffff), Floats);
-                const Floats low = __builtin_convertvector (bits & ints (0xffff), Floats);
-                const Floats value = (high * floats (65536.0f) + low)
-                                     / floats (static_cast<float> (std::numeric_limits<std::uint32_t>::max()) + 1.0f);
-                const Floats result = value == floats (1.0f) ? floats (1.0f - std::numeric_limits<float>::epsilon()) : value;
-                std::memcpy (stock + stocked + j, &result, sizeof (result));
-            }
-
-            stocked += count;
-        }
-
-        static constexpr int stockSize = 128;
-
-        juce::Random& random;
-        std::uint64_t seed;             // the seed after the last number in the stock
-        alignas (16) float stock[stockSize + lanes] {};
-        int position = 0, stocked = 0;
-
-        JUCE_DECLARE_NON_COPYABLE (NoiseSequence)
-    };
 
     /** The settings every voice reads, taken once per block. */
     struct BlockSettings
@@ -361,8 +255,20 @@ namespace
     };
 
     /** The voice's sound for the chunk, added sample by sample to left and right. */
-    void renderVoiceChunk (SynthVoice& voice, const VoiceConstants& constants, VoiceChunk& chunk,
-                           const BlockSettings& settings, bool blockStart, float* left, float* right) noexcept
+    /** Where a chunk's noise came from: with the air level at 0 the draws are skipped,
+        and only a sample whose sawtooth is exactly 0 looks up its draw (the sign of
+        noise x 0 is all that can reach the output, and only there). */
+    struct ChunkNoise
+    {
+        bool skipped;
+        std::uint64_t seedBefore;
+        const int* counts;
+        int numVoices;
+    };
+
+    void renderVoiceChunk (SynthVoice& voice, int voiceIndex, const VoiceConstants& constants, VoiceChunk& chunk,
+                           const ChunkNoise& noise, const BlockSettings& settings, bool blockStart,
+                           float* left, float* right) noexcept
     {
         const int n = chunk.numSamples;
         alignas (16) float frequency[VoiceChunk::length], step[VoiceChunk::length], start[VoiceChunk::length];
@@ -420,6 +326,7 @@ namespace
         const Floats zero = floats (0.0f), one = floats (1.0f);
         const Floats oscGain = floats (settings.oscGain), oscillatorGain = floats (constants.oscillatorGain);
         const Floats airGain = floats (settings.airGain), velocityGain = floats (constants.velocityGain);
+        const Floats half = floats (0.5f);   // a draw of 0.5 is noise 0, which leaves the saw as it is
 
         for (int i = 0; i < n; i += lanes)
         {
@@ -442,9 +349,16 @@ namespace
 
             const Floats saw = (one - (p + p)) + correction;
             const Floats osc = (saw * oscGain) * oscillatorGain;
-            const Floats draw = loadLanes (chunk.noise + i);
-            const Floats noise = (draw + draw) - one;
-            storeLanes (out + i, ((((noise * airGain) * floats (1.2f)) + osc) * loadLanes (chunk.envelope + i)) * velocityGain);
+            Floats draw = noise.skipped ? half : loadLanes (chunk.noise + i);
+
+            if (noise.skipped && any (osc == zero))
+                for (int j = 0; j < lanes && i + j < n; ++j)
+                    if (osc[j] == 0.0f)
+                        draw[j] = VoiceNoise::drawAt (noise.seedBefore, VoiceNoise::drawIndex (noise.counts, noise.numVoices,
+                                                                                             voiceIndex, i + j));
+
+            const Floats air = (draw + draw) - one;
+            storeLanes (out + i, ((((air * airGain) * floats (1.2f)) + osc) * loadLanes (chunk.envelope + i)) * velocityGain);
         }
 
         const float leftGain = voice.leftGain, rightGain = voice.rightGain;
@@ -494,26 +408,35 @@ void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls
         new (constants + k) VoiceConstants (*sounding[(size_t) k]);
 
     std::array<VoiceChunk, 8> chunks;
-    NoiseSequence noise (getVoiceRandom());
+    VoiceNoise noise (getVoiceRandom());
+    const bool noAir = bitsOf (settings.airGain) == 0;
 
     for (int chunkStart = 0; chunkStart < numSamples && numSounding > 0; chunkStart += VoiceChunk::length)
     {
         const int n = juce::jmin (VoiceChunk::length, numSamples - chunkStart);
+        int counts[8];
+        float* draws[8];
 
         for (int k = 0; k < numSounding; ++k)
-            scanVoice (*sounding[(size_t) k], chunks[(size_t) k], n, settings);
+        {
+            auto& chunk = chunks[(size_t) k];
+            scanVoice (*sounding[(size_t) k], chunk, n, settings);
+            counts[k] = chunk.numSamples;
+            draws[k] = chunk.noise;
+        }
 
-        // Noise in drawing order: sample by sample, the sounding voices in voice order.
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < numSounding; ++k)
-                if (i < chunks[(size_t) k].numSamples)
-                    chunks[(size_t) k].noise[i] = noise.next();
+        const ChunkNoise chunkNoise { noAir, noise.currentSeed(), counts, numSounding };
+
+        if (noAir)
+            noise.skip (counts, numSounding);
+        else
+            noise.deal (draws, counts, numSounding);
 
         for (int k = 0; k < numSounding; ++k)
         {
             auto& chunk = chunks[(size_t) k];
             findVibratoFactors (*sounding[(size_t) k], chunk, k > 0 ? &chunks[(size_t) k - 1] : nullptr, settings);
-            renderVoiceChunk (*sounding[(size_t) k], constants[k], chunk, settings, chunkStart == 0,
+            renderVoiceChunk (*sounding[(size_t) k], k, constants[k], chunk, chunkNoise, settings, chunkStart == 0,
                               left + chunkStart, right + chunkStart);
         }
 
