@@ -38,6 +38,11 @@ float SynthVoice::envelopeStep (float timeMs, double hostSampleRate) noexcept
     return timeMs <= 0.0f ? 1.0f : (float) (1000.0 / ((double) timeMs * hostSampleRate * 8.0));
 }
 
+float SynthVoice::oscillatorStep (float hz, double hostSampleRate) noexcept
+{
+    return (float) ((double) hz / (hostSampleRate * 8.0));
+}
+
 float SynthVoice::rewrapPhase (float p) noexcept
 {
     return std::isfinite (p) ? p - std::floor (p) : 0.0f;
@@ -196,8 +201,7 @@ float SynthVoice::renderSample() noexcept
     const float s = load (velocitySensitivityAmount);
     const float velocityGain = s * velocity + (1.0f - s);
 
-    const float dt = phaseStep.get (frequency, sampleRate,
-                                    [] (float hz, double rate) { return (float) ((double) hz / (rate * 8.0)); });
+    const float dt = phaseStep.get (frequency, sampleRate, oscillatorStep);
     const float p = phase;
 
     // Two-sample polynomial band-limited step around the jump.

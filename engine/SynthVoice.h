@@ -176,6 +176,8 @@ struct SynthVoice
     static float releaseCurve (float x) noexcept;
     /** Attack or release step per oversampled sample; a time of 0 or below takes one step. */
     static float envelopeStep (float timeMs, double hostSampleRate) noexcept;
+    /** The oscillator phase increment per oversampled sample for a frequency at a host rate. */
+    static float oscillatorStep (float hz, double hostSampleRate) noexcept;
     /** Brings an oscillator phase that one wrap did not bring into [0, 1) there; non-finite gives 0. */
     static float rewrapPhase (float phase) noexcept;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 /** Four single-precision lanes (GCC/Clang vector extensions): one SSE2 register, the
     x86-64 baseline. Each lane gets exactly the IEEE operation a scalar register would,
@@ -25,6 +26,26 @@ struct VoiceChunk
     static constexpr int length = 128;      // oversampled samples, a multiple of 4
 
     int numSamples = 0;                      // samples the voice sounds in this chunk
+
+    /** The LFO's and LFO envelope's state at the chunk's start: voices whose states match
+        bit for bit produce the same numbers. */
+    struct ModulationState
+    {
+        float lfoPhase, lfoIncrement, envelopeLevel;
+        int envelopeStage, envelopeCounter;
+        double envelopeRate;
+
+        bool operator== (const ModulationState& o) const noexcept
+        {
+            return same (lfoPhase, o.lfoPhase) && same (lfoIncrement, o.lfoIncrement) && same (envelopeLevel, o.envelopeLevel)
+                && envelopeStage == o.envelopeStage && envelopeCounter == o.envelopeCounter && same (envelopeRate, o.envelopeRate);
+        }
+
+        template <typename T>
+        static bool same (T a, T b) noexcept { return std::memcmp (&a, &b, sizeof (T)) == 0; }
+    };
+
+    ModulationState modulationStart {};
 
     // Written by the scan of the voice's envelopes and LFO.
     alignas (16) float baseFrequency[length];

@@ -57,12 +57,120 @@ namespace
         bool envelopeRoute, gliding;
     };
 
+    /** The LFO envelope and the LFO of one voice over count samples. */
+    void scanModulation (SynthVoice& voice, VoiceChunk& chunk, int count, const SynthVoice* previousVoice,
+                         const VoiceChunk* previous, const BlockSettings& settings) noexcept
+    {
+        auto& envelope = voice.lfoEnvelope;
+        auto& lfo = voice.lfo;
+        chunk.modulationStart = { lfo.phase, lfo.increment, envelope.level, envelope.stage, envelope.counter, envelope.sampleRate };
+
+        // Voices started together (a unison) have LFOs in step: the same numbers from the same state.
+        if (previous != nullptr && previous->numSamples == count && previous->modulationStart == chunk.modulationStart)
+        {
+            std::copy (previous->lfoEnvelopeFactor, previous->lfoEnvelopeFactor + count, chunk.lfoEnvelopeFactor);
+            std::copy (previous->lfo, previous->lfo + count, chunk.lfo);
+            lfo.phase = previousVoice->lfo.phase;
+            lfo.value = previousVoice->lfo.value;
+            lfo.lastValue = previousVoice->lfo.lastValue;
+            envelope.stage = previousVoice->lfoEnvelope.stage;
+            envelope.level = previousVoice->lfoEnvelope.level;
+            envelope.counter = previousVoice->lfoEnvelope.counter;
+            return;
+        }
+
+        // Ticked whether or not the result is used, so it stays in step. Sustain and off hold still,
+        // and so does the level through the delay, tick after tick up to the last one.
+        int i = 0;
+
+        if (envelope.stage == LfoEnvelope::delay)
+        {
+            const int threshold = LfoEnvelope::delayTicks (envelope.delayMs->load (std::memory_order_relaxed), envelope.sampleRate);
+            const int waiting = juce::jlimit (0, count, threshold - 1 - envelope.counter);
+            std::fill (chunk.lfoEnvelopeFactor, chunk.lfoEnvelopeFactor + waiting, settings.envelopeRoute ? envelope.level : 1.0f);
+            envelope.counter += waiting;
+            i = waiting;
+        }
+
+        if (envelope.stage == LfoEnvelope::sustain || envelope.stage == LfoEnvelope::off)
+        {
+            std::fill (chunk.lfoEnvelopeFactor + i, chunk.lfoEnvelopeFactor + count,
+                       settings.envelopeRoute ? envelope.level : 1.0f);
+        }
+        else
+        {
+            for (; i < count; ++i)
+            {
+                const float tick = envelope.tick();
+                chunk.lfoEnvelopeFactor[i] = settings.envelopeRoute ? tick : 1.0f;
+            }
+        }
+
+        // The LFO: the phase in sample order, then the table read four samples at a time.
+        constexpr float tableLength = (float) lfoSineTableSize;
+        float phase = lfo.phase;
+        const float increment = lfo.increment;
+
+        if (increment >= 0.0f && increment < tableLength && phase >= 0.0f && phase < tableLength)
+        {
+            // One wrap always brings the phase back into the table.
+            int j = 0;
+
+            for (; j + 4 <= count; j += 4)
+                for (int u = 0; u < 4; ++u)
+                {
+                    chunk.lfo[j + u] = phase;
+                    phase = phase + increment;
+                    phase = phase >= tableLength ? phase - tableLength : phase;
+                }
+
+            for (; j < count; ++j)
+            {
+                chunk.lfo[j] = phase;
+                phase = phase + increment;
+                phase = phase >= tableLength ? phase - tableLength : phase;
+            }
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                chunk.lfo[j] = phase;
+                phase = phase + increment;
+
+                if (phase >= tableLength)
+                    phase -= tableLength;
+
+                if (! (phase >= 0.0f && phase < tableLength))
+                    phase = Lfo::wrapPhase (phase);
+            }
+        }
+
+        lfo.phase = phase;
+
+        const auto table = [] (std::int32_t t) { return lfoSineTable[t].load (std::memory_order_relaxed); };
+        const auto next = [] (std::int32_t t) { return (t + 1) & (lfoSineTableSize - 1); };
+
+        for (int j = 0; j < count; j += lanes)
+        {
+            const Floats old = loadLanes (chunk.lfo + j);
+            const Ints index = __builtin_convertvector (old, Ints) & ints (lfoSineTableSize - 1);
+            const Floats a { table (index[0]), table (index[1]), table (index[2]), table (index[3]) };
+            const Floats b { table (next (index[0])), table (next (index[1])), table (next (index[2])), table (next (index[3])) };
+            storeLanes (chunk.lfo + j, (b - a) * (old - __builtin_convertvector (index, Floats)) + a);
+        }
+
+        lfo.value = chunk.lfo[count - 1];
+        lfo.lastValue = lfo.value;
+    }
+
     /** The recurrences of one voice over up to n samples, each in sample order: the
         amplitude envelope first, since the voice stops after the sample at which it
         falls silent, then the glide, the LFO envelope and the LFO phase. They depend on
         one another only through that end (and the glide through the release stage,
         which no sample changes but the last). */
-    void scanVoice (SynthVoice& voice, VoiceChunk& chunk, int n, const BlockSettings& settings) noexcept
+    void scanVoice (SynthVoice& voice, VoiceChunk& chunk, int n, const SynthVoice* previousVoice,
+                    const VoiceChunk* previous, const BlockSettings& settings) noexcept
     {
         int count = n;
 
@@ -99,69 +207,7 @@ namespace
             std::fill (chunk.baseFrequency, chunk.baseFrequency + count, voice.baseFrequency);
         }
 
-        // Ticked whether or not the result is used, so it stays in step. Sustain and off hold still.
-        auto& envelope = voice.lfoEnvelope;
-
-        if (envelope.stage == LfoEnvelope::sustain || envelope.stage == LfoEnvelope::off)
-        {
-            std::fill (chunk.lfoEnvelopeFactor, chunk.lfoEnvelopeFactor + count,
-                       settings.envelopeRoute ? envelope.level : 1.0f);
-        }
-        else
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                const float tick = envelope.tick();
-                chunk.lfoEnvelopeFactor[i] = settings.envelopeRoute ? tick : 1.0f;
-            }
-        }
-
-        // The LFO: the phase in sample order, then the table read four samples at a time.
-        auto& lfo = voice.lfo;
-        constexpr float tableLength = (float) lfoSineTableSize;
-        float phase = lfo.phase;
-
-        if (lfo.increment >= 0.0f && lfo.increment < tableLength && phase >= 0.0f && phase < tableLength)
-        {
-            // One wrap always brings the phase back into the table.
-            for (int i = 0; i < count; ++i)
-            {
-                chunk.lfo[i] = phase;
-                phase = phase + lfo.increment;
-                phase = phase >= tableLength ? phase - tableLength : phase;
-            }
-        }
-        else
-        {
-            for (int i = 0; i < count; ++i)
-            {
-                chunk.lfo[i] = phase;
-                phase = phase + lfo.increment;
-
-                if (phase >= tableLength)
-                    phase -= tableLength;
-
-                if (! (phase >= 0.0f && phase < tableLength))
-                    phase = Lfo::wrapPhase (phase);
-            }
-        }
-
-        lfo.phase = phase;
-
-        const auto table = [] (std::int32_t i) { return lfoSineTable[i].load (std::memory_order_relaxed); };
-        const auto next = [] (std::int32_t i) { return (i + 1) & (lfoSineTableSize - 1); };
-
-        for (int i = 0; i < count; i += lanes)
-        {
-            const Floats old = loadLanes (chunk.lfo + i);
-            const Ints index = __builtin_convertvector (old, Ints) & ints (lfoSineTableSize - 1);
-            const Floats a { table (index[0]), table (index[1]), table (index[2]), table (index[3]) };
-            const Floats b { table (next (index[0])), table (next (index[1])), table (next (index[2])), table (next (index[3])) };
-            storeLanes (chunk.lfo + i, (b - a) * (old - __builtin_convertvector (index, Floats)) + a);
-        }
-
-        lfo.value = chunk.lfo[count - 1];
-        lfo.lastValue = lfo.value;
+        scanModulation (voice, chunk, count, previousVoice, previous, settings);
     }
 
     /** The vibrato factors: a power of two only where the exponent changed, taken over
@@ -277,11 +323,25 @@ namespace
         const Floats detune = floats (constants.detune), bend = floats (settings.bend), tuning = floats (settings.tuning);
         const Doubles rate = { constants.oscillatorRate, constants.oscillatorRate, constants.oscillatorRate, constants.oscillatorRate };
 
+        // The increment only changes with the frequency.
+        float heldHz = voice.frequency;
+        Floats heldStep = floats (voice.phaseStep.get (heldHz, voice.sampleRate, SynthVoice::oscillatorStep));
+
         for (int i = 0; i < n; i += lanes)
         {
             const Floats hz = (((detune * loadLanes (chunk.baseFrequency + i)) * loadLanes (chunk.vibratoFactor + i)) * bend) * tuning;
             storeLanes (frequency + i, hz);
-            storeLanes (step + i, __builtin_convertvector (__builtin_convertvector (hz, Doubles) / rate, Floats));
+
+            if (! any ((Ints) hz != ints (bitsOf (heldHz))))
+            {
+                storeLanes (step + i, heldStep);
+                continue;
+            }
+
+            const Floats dt = __builtin_convertvector (__builtin_convertvector (hz, Doubles) / rate, Floats);
+            storeLanes (step + i, dt);
+            heldHz = hz[lanes - 1];
+            heldStep = floats (dt[lanes - 1]);
         }
 
         // The oscillator phase, in sample order.
@@ -298,7 +358,17 @@ namespace
         if (! any (stepOutside))
         {
             // One wrap always brings the phase back into [0, 1).
-            for (int i = 0; i < n; ++i)
+            int i = 0;
+
+            for (; i + 4 <= n; i += 4)
+                for (int u = 0; u < 4; ++u)
+                {
+                    start[i + u] = phase;
+                    phase = phase + step[i + u];
+                    phase = phase >= 1.0f ? phase - 1.0f : phase;
+                }
+
+            for (; i < n; ++i)
             {
                 start[i] = phase;
                 phase = phase + step[i];
@@ -420,7 +490,8 @@ void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls
         for (int k = 0; k < numSounding; ++k)
         {
             auto& chunk = chunks[(size_t) k];
-            scanVoice (*sounding[(size_t) k], chunk, n, settings);
+            scanVoice (*sounding[(size_t) k], chunk, n, k > 0 ? sounding[(size_t) k - 1] : nullptr,
+                       k > 0 ? &chunks[(size_t) k - 1] : nullptr, settings);
             counts[k] = chunk.numSamples;
             draws[k] = chunk.noise;
         }
