@@ -218,13 +218,6 @@ namespace
         const Floats depth = floats (settings.lfoDepth), modDepth = floats (settings.modLfoDepth);
         const Floats route = floats (settings.pitchRoute);
 
-        for (int i = 0; i < chunk.numSamples; i += lanes)
-        {
-            const Floats v = loadLanes (chunk.lfo + i);
-            const Floats factor = loadLanes (chunk.lfoEnvelopeFactor + i);
-            storeLanes (chunk.vibratoExponent + i, v * (factor * depth + modDepth) * route);
-        }
-
         auto& memo = voice.vibrato;
         std::int32_t memoBits = memo.filled ? bitsOf (memo.lastA) : 0;
         bool memoFilled = memo.filled;
@@ -233,7 +226,11 @@ namespace
 
         for (int i = 0; i < chunk.numSamples; i += lanes)
         {
-            const Ints bits = (Ints) loadLanes (chunk.vibratoExponent + i);
+            const Floats v = loadLanes (chunk.lfo + i);
+            const Floats envelopeFactor = loadLanes (chunk.lfoEnvelopeFactor + i);
+            const Floats exponent = v * (envelopeFactor * depth + modDepth) * route;
+            storeLanes (chunk.vibratoExponent + i, exponent);
+            const Ints bits = (Ints) exponent;
 
             // The usual cases, four samples at once: the exponent holds still, or the
             // previous voice had the same exponents (voices in step).
@@ -255,13 +252,13 @@ namespace
 
             for (int j = i; j < juce::jmin (i + lanes, chunk.numSamples); ++j)
             {
-                const float exponent = chunk.vibratoExponent[j];
-                const std::int32_t b = bitsOf (exponent);
+                const float e = chunk.vibratoExponent[j];
+                const std::int32_t b = bitsOf (e);
 
                 if (! (memoFilled && b == memoBits))
                 {
                     memoValue = (j < shared && bitsOf (previous->vibratoExponent[j]) == b) ? previous->vibratoFactor[j]
-                                                                                         : std::pow (2.0f, exponent);
+                                                                                         : std::pow (2.0f, e);
                     memoBits = b;
                     memoFilled = true;
                 }
@@ -300,7 +297,6 @@ namespace
         float oscillatorGain, velocityGain, startLeftGain, startRightGain;
     };
 
-    /** The voice's sound for the chunk, added sample by sample to left and right. */
     /** Where a chunk's noise came from: with the air level at 0 the draws are skipped,
         and only a sample whose sawtooth is exactly 0 looks up its draw (the sign of
         noise x 0 is all that can reach the output, and only there). */
@@ -312,6 +308,7 @@ namespace
         int numVoices;
     };
 
+    /** The voice's sound for the chunk, added sample by sample to left and right. */
     void renderVoiceChunk (SynthVoice& voice, int voiceIndex, const VoiceConstants& constants, VoiceChunk& chunk,
                            const ChunkNoise& noise, const BlockSettings& settings, bool blockStart,
                            float* left, float* right) noexcept
@@ -323,38 +320,32 @@ namespace
         const Floats detune = floats (constants.detune), bend = floats (settings.bend), tuning = floats (settings.tuning);
         const Doubles rate = { constants.oscillatorRate, constants.oscillatorRate, constants.oscillatorRate, constants.oscillatorRate };
 
-        // The increment only changes with the frequency.
+        // The increment only changes with the frequency. Note whether every increment lies
+        // in [0, 1), so that one wrap per sample keeps the phase there.
         float heldHz = voice.frequency;
         Floats heldStep = floats (voice.phaseStep.get (heldHz, voice.sampleRate, SynthVoice::oscillatorStep));
+        const Floats zero = floats (0.0f), one = floats (1.0f);
+        const Ints laneNumber = { 0, 1, 2, 3 };
+        float phase = voice.phase;
+        Ints stepOutside = ints (phase >= 0.0f && phase < 1.0f ? 0 : -1);
 
         for (int i = 0; i < n; i += lanes)
         {
             const Floats hz = (((detune * loadLanes (chunk.baseFrequency + i)) * loadLanes (chunk.vibratoFactor + i)) * bend) * tuning;
             storeLanes (frequency + i, hz);
 
-            if (! any ((Ints) hz != ints (bitsOf (heldHz))))
+            if (any ((Ints) hz != ints (bitsOf (heldHz))))
             {
-                storeLanes (step + i, heldStep);
-                continue;
+                heldStep = __builtin_convertvector (__builtin_convertvector (hz, Doubles) / rate, Floats);
+                heldHz = hz[lanes - 1];
             }
 
-            const Floats dt = __builtin_convertvector (__builtin_convertvector (hz, Doubles) / rate, Floats);
-            storeLanes (step + i, dt);
-            heldHz = hz[lanes - 1];
-            heldStep = floats (dt[lanes - 1]);
+            storeLanes (step + i, heldStep);
+            stepOutside |= ~((heldStep >= zero) & (heldStep < one)) & (laneNumber < ints (n - i));
+            heldStep = floats (heldStep[lanes - 1]);
         }
 
         // The oscillator phase, in sample order.
-        float phase = voice.phase;
-        const Floats zeroLanes = floats (0.0f), oneLanes = floats (1.0f);
-        Ints stepOutside = ints (phase >= 0.0f && phase < 1.0f ? 0 : -1);
-
-        for (int i = 0; i < n; i += lanes)
-        {
-            const Floats dt = loadLanes (step + i);
-            stepOutside |= ~((dt >= zeroLanes) & (dt < oneLanes));
-        }
-
         if (! any (stepOutside))
         {
             // One wrap always brings the phase back into [0, 1).
@@ -393,7 +384,6 @@ namespace
         voice.phase = phase;
         voice.frequency = frequency[n - 1];
 
-        const Floats zero = floats (0.0f), one = floats (1.0f);
         const Floats oscGain = floats (settings.oscGain), oscillatorGain = floats (constants.oscillatorGain);
         const Floats airGain = floats (settings.airGain), velocityGain = floats (constants.velocityGain);
         const Floats half = floats (0.5f);   // a draw of 0.5 is noise 0, which leaves the saw as it is
