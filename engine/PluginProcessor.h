@@ -201,6 +201,7 @@ private:
 
     // Rendering (ProcessorRender.cpp).
     void renderVoices (juce::dsp::AudioBlock<float>& oversampled, bool monoMode) noexcept;
+    bool anyWouldClip (const float* left, const float* right) const noexcept;
     void renderPostChain (float* left, float* right, float* out0, float* out1, int numSamples) noexcept;
     void requestReset (std::uint32_t request);
     void applyResetRequests (std::uint32_t requests) noexcept;

@@ -197,10 +197,27 @@ void Torvin_HalcyraAudioProcessor::renderVoices (juce::dsp::AudioBlock<float>& b
 
     renderVoiceSum (voices, controls, left, right, numOversampled);
 
-    for (int i = 0; i < numOversampled; ++i)
+    for (int i = 0; i < numOversampled;)
     {
-        left[i] = softClip (left[i]);
-        right[i] = softClip (right[i]);
+        if (i + 4 <= numOversampled && ! anyWouldClip (left + i, right + i))
+        {
+            // Four samples of both sides pass unchanged: only the hold counts down, once per value.
+            constexpr int values = 8;
+            if (clipHoldCounter >= values)
+                clipHoldCounter -= values;
+            else
+            {
+                clipHoldCounter = 0;
+                clipActive = false;
+            }
+            i += 4;
+        }
+        else
+        {
+            left[i] = softClip (left[i]);
+            right[i] = softClip (right[i]);
+            ++i;
+        }
 
         // Only this thread writes the flag, so storing just the changes is the same as storing every sample.
         if (clipActive != lastClipIndicator)
@@ -209,6 +226,15 @@ void Torvin_HalcyraAudioProcessor::renderVoices (juce::dsp::AudioBlock<float>& b
             lastClipIndicator = clipActive;
         }
     }
+}
+
+bool Torvin_HalcyraAudioProcessor::anyWouldClip (const float* left, const float* right) const noexcept
+{
+    // The soft clip's test, four samples of each side at once.
+    bool clips = false;
+    for (int k = 0; k < 4; ++k)
+        clips = clips | (std::abs (left[k] + clipBias) > clipThreshold) | (std::abs (right[k] + clipBias) > clipThreshold);
+    return clips;
 }
 
 void Torvin_HalcyraAudioProcessor::renderPostChain (float* left, float* right, float* out0, float* out1, int numSamples) noexcept
