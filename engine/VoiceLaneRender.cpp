@@ -278,24 +278,29 @@ namespace
     /** The per-voice values that stay the same for the whole block. */
     struct VoiceConstants
     {
-        VoiceConstants (SynthVoice& voice) noexcept
-            : detune (voice.currentDetuneFactor()),
-              oscillatorRate (voice.sampleRate * 8.0),
-              oscillatorGain (voice.oscillatorGain),
-              startLeftGain (voice.leftGain),
-              startRightGain (voice.rightGain)
-        {
-            const float s = voice.velocitySensitivityAmount->load (std::memory_order_relaxed);
-            velocityGain = s * voice.velocity + (1.0f - s);
-
-            // The first sample is panned with the gains held before this block's update.
-            voice.updatePanGains();
-        }
-
-        float detune;
-        double oscillatorRate;
-        float oscillatorGain, velocityGain, startLeftGain, startRightGain;
+        float detune = 1.0f;
+        double oscillatorRate = 0.0;
+        float oscillatorGain = 0.0f, velocityGain = 0.0f;
+        float startLeftGain = 0.0f, startRightGain = 0.0f;   // the gains of the block's first sample
     };
+
+    /** Takes a voice's constants, then makes the block's pan update: the first sample is
+        panned with the gains held before it, the others with the gains after it. */
+    VoiceConstants takeConstants (SynthVoice& voice) noexcept
+    {
+        VoiceConstants c;
+        c.detune = voice.currentDetuneFactor();
+        c.oscillatorRate = voice.sampleRate * 8.0;
+        c.oscillatorGain = voice.oscillatorGain;
+        c.startLeftGain = voice.leftGain;
+        c.startRightGain = voice.rightGain;
+
+        const float s = voice.velocitySensitivityAmount->load (std::memory_order_relaxed);
+        c.velocityGain = s * voice.velocity + (1.0f - s);
+
+        voice.updatePanGains();
+        return c;
+    }
 
     /** Where a chunk's noise came from: with the air level at 0 the draws are skipped,
         and only a sample whose sawtooth is exactly 0 looks up its draw (the sign of
@@ -461,11 +466,9 @@ void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls
 
     const BlockSettings settings (*sounding[0], controls);
 
-    // Pan updates happen here, after the constants took the gains of the first sample.
-    alignas (VoiceConstants) unsigned char constantsStorage[8 * sizeof (VoiceConstants)];
-    auto* constants = reinterpret_cast<VoiceConstants*> (constantsStorage);
+    std::array<VoiceConstants, 8> constants;
     for (int k = 0; k < numSounding; ++k)
-        new (constants + k) VoiceConstants (*sounding[(size_t) k]);
+        constants[(size_t) k] = takeConstants (*sounding[(size_t) k]);
 
     std::array<VoiceChunk, 8> chunks;
     VoiceNoise noise (getVoiceRandom());
@@ -497,7 +500,7 @@ void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls
         {
             auto& chunk = chunks[(size_t) k];
             findVibratoFactors (*sounding[(size_t) k], chunk, k > 0 ? &chunks[(size_t) k - 1] : nullptr, settings);
-            renderVoiceChunk (*sounding[(size_t) k], k, constants[k], chunk, chunkNoise, settings, chunkStart == 0,
+            renderVoiceChunk (*sounding[(size_t) k], k, constants[(size_t) k], chunk, chunkNoise, settings, chunkStart == 0,
                               left + chunkStart, right + chunkStart);
         }
 
@@ -509,8 +512,7 @@ void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls
                 continue;
 
             sounding[(size_t) kept] = sounding[(size_t) k];
-            if (kept != k)
-                constants[kept] = constants[k];
+            constants[(size_t) kept] = constants[(size_t) k];
             ++kept;
         }
 
