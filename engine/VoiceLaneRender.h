@@ -18,7 +18,8 @@ struct VoiceBlockControls
     Bit for bit the same as taking the sounding voices one after another each sample
     (advanceGlide when gliding, setLfoRate, updateFrequency, renderSample, the pan
     gains held before updatePanGains, summed in voice order), including the noise
-    draws from the thread's voice generator; but the voices run side by side in SIMD
-    lanes (see VoiceLanes), and settings are read once per block. */
+    drawn from the thread's voice generator. But each voice goes through a chunk of
+    samples at a time: its recurrences in sample order, everything else four samples
+    per SIMD lane set (see VoiceChunk); settings are read once per block. */
 void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls& controls,
                      float* left, float* right, int numSamples) noexcept;
