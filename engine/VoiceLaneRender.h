@@ -20,6 +20,6 @@ struct VoiceBlockControls
     gains held before updatePanGains, summed in voice order), including the noise
     drawn from the thread's voice generator. But each voice goes through a chunk of
     samples at a time: its recurrences in sample order, everything else four samples
-    per SIMD lane set (see VoiceChunk); settings are read once per block. */
+    to a SIMD register (see VoiceChunk); settings are read once per block. */
 void renderVoiceSum (std::array<SynthVoice, 8>& voices, const VoiceBlockControls& controls,
                      float* left, float* right, int numSamples) noexcept;
