@@ -75,7 +75,8 @@ VoiceNoise::VoiceNoise (juce::Random& r) noexcept : generator (r), seed ((std::u
 
 VoiceNoise::~VoiceNoise()
 {
-    generator.setSeed ((juce::int64) seed);
+    // Not setSeed: that looks up (and may first build) JUCE's shared generator, on the audio thread.
+    generator = juce::Random ((juce::int64) seed);
 }
 
 void VoiceNoise::deal (float* const* draws, const int* counts, int numVoices) noexcept
