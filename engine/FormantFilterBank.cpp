@@ -1,5 +1,6 @@
 #include "FormantFilterBank.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -61,6 +62,15 @@ void FormantFilterBank::reset() noexcept
                 v = 0.0f;
 }
 
+void FormantFilterBank::readVowelOrder (const std::array<std::atomic<int>, 5>& vowelOrder, int* order) noexcept
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        const int v = vowelOrder[(size_t) i].load();
+        order[i] = v < 0 ? 0 : (v > 4 ? 4 : v);
+    }
+}
+
 void FormantFilterBank::process (float inL, float inR,
                                  const std::atomic<int>& vowelPosition,
                                  const std::atomic<int>& voiceTypeIn,
@@ -68,39 +78,60 @@ void FormantFilterBank::process (float inL, float inR,
                                  float stretch,
                                  float& outL, float& outR) noexcept
 {
-    const int position = vowelPosition.load();
-    const int type = voiceTypeIn.load();
-
-    // The order indexes the table directly, so keep every entry a vowel id.
     int order[5];
-    for (int i = 0; i < 5; ++i)
+    readVowelOrder (vowelOrderIn, order);
+    process (inL, inR, vowelPosition.load(), voiceTypeIn.load(), order, stretch, outL, outR);
+}
+
+void FormantFilterBank::process (float inL, float inR, int position, int type, const int* order,
+                                 float stretch, float& outL, float& outR) noexcept
+{
+    auto& held = formantCache;
+    const unsigned tableVersion = formantsTable.getVersion(); // before the values interpolateFormants reads
+    const bool sameFormants = held.valid && position == held.position && type == held.voiceType
+                              && std::equal (order, order + 5, held.order) && tableVersion == held.tableVersion;
+
+    if (! sameFormants)
     {
-        const int v = vowelOrderIn[(size_t) i].load();
-        order[i] = v < 0 ? 0 : (v > 4 ? 4 : v);
+        interpolateFormants (type, position, order, held.formants);
+        held.valid = true;
+        held.position = position;
+        held.voiceType = type;
+        std::copy (order, order + 5, held.order);
+        held.tableVersion = tableVersion;
     }
 
-    Formant formants[numBands];
-    interpolateFormants (type, position, order, formants);
-
+    const auto* formants = held.formants;
     const float rate = (float) sampleRate;
+
+    // A NaN stretch never compares equal, so it takes the full path every time, as it always did.
+    if (! (sameFormants && stretch == held.stretch && rate == held.rate))
+    {
+        held.stretch = stretch;
+        held.rate = rate;
+
+        for (int i = 0; i < numBands; ++i)
+        {
+            const float f = i < 3 ? formants[i].frequency * stretch : formants[i].frequency;
+            const float fc = clampCentre (f, rate);
+            const float q = clampQ (formants[i].q);
+
+            auto& cached = cache[i];
+            if (! (fc == cached.centre && q == cached.q && rate == cached.rate))
+            {
+                computeCoefficients (cached.coefficients, fc, q, rate);
+                cached.centre = fc;
+                cached.q = q;
+                cached.rate = rate;
+            }
+        }
+    }
+
     float sumL = 0.0f, sumR = 0.0f;
 
     for (int i = 0; i < numBands; ++i)
     {
-        const float f = i < 3 ? formants[i].frequency * stretch : formants[i].frequency;
-        const float fc = clampCentre (f, rate);
-        const float q = clampQ (formants[i].q);
-
-        auto& cached = cache[i];
-        if (! (fc == cached.centre && q == cached.q && rate == cached.rate))
-        {
-            computeCoefficients (cached.coefficients, fc, q, rate);
-            cached.centre = fc;
-            cached.q = q;
-            cached.rate = rate;
-        }
-
-        const auto& c = cached.coefficients;
+        const auto& c = cache[i].coefficients;
         sumL = sumL + runBand (c, state[0][i], inL) * formants[i].gain;
         sumR = sumR + runBand (c, state[1][i], inR) * formants[i].gain;
     }

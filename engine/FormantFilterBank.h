@@ -35,6 +35,13 @@ public:
                   float stretch,
                   float& outL, float& outR) noexcept;
 
+    /** The same with the settings already read; vowelOrder as readVowelOrder leaves it. */
+    void process (float inL, float inR, int vowelPosition, int voiceType, const int* vowelOrder,
+                  float stretch, float& outL, float& outR) noexcept;
+
+    /** Copies the five vowel ids, each brought into 0..4 (they index the table directly). */
+    static void readVowelOrder (const std::array<std::atomic<int>, 5>& vowelOrder, int* order) noexcept;
+
     /** x1, x2, y1, y2 of each band of each channel. */
     float state[numChannels][numBands][4] {};
     double sampleRate = 44100.0;
@@ -48,4 +55,16 @@ private:
         BandPassCoefficients coefficients;
     };
     CachedBand cache[numBands];
+
+    // The formants at the last position, kept while the position, voice, vowel order and
+    // table stay the same; with an unchanged stretch and rate, so do every band's coefficients.
+    struct CachedFormants
+    {
+        bool valid = false;
+        int position = 0, voiceType = 0, order[5] {};
+        unsigned tableVersion = 0;
+        float stretch = 0.0f, rate = 0.0f;
+        Formant formants[numBands];
+    };
+    CachedFormants formantCache;
 };

@@ -28,9 +28,16 @@ namespace FormantsTableLayout
 struct FormantValueTable
 {
     std::atomic<float> values[FormantsTableLayout::numValues];
+    /** Counts the writes, so a reader can keep what it derived from the table until the next one. */
+    std::atomic<unsigned> version { 0 };
 
     float get (int i) const noexcept                   { return values[i].load (std::memory_order_relaxed); }
-    void set (int i, float v) noexcept                 { values[i].store (v, std::memory_order_relaxed); }
+    void set (int i, float v) noexcept
+    {
+        values[i].store (v, std::memory_order_relaxed);
+        version.fetch_add (1, std::memory_order_release); // after the value: a reader seeing the count sees the value
+    }
+    unsigned getVersion() const noexcept               { return version.load (std::memory_order_acquire); }
     float get (int t, int v, int f, int p) const noexcept { return get (FormantsTableLayout::index (t, v, f, p)); }
     void set (int t, int v, int f, int p, float x) noexcept { set (FormantsTableLayout::index (t, v, f, p), x); }
 };

@@ -244,29 +244,56 @@ void Torvin_HalcyraAudioProcessor::renderPostChain (float* left, float* right, f
     const float pressure = channelPressureValue;
     const float bend = pitchBendValue;
 
+    // The settings are read once per block (a change from another thread lands at the next
+    // block); the smoothers whose target they fix need it set only once.
+    lowCutSmoother.setTargetValue (lowCutParam->get());
+    highCutSmoother.setTargetValue (highCutParam->get());
+    vowelSmoother.setTargetValue (vowelPosParam->get());
+    formantStretchSmoother.setTargetValue (formantStretchParam->get());
+    atVowelSmoother.setTargetValue ((atVowelAmt.load() * pressure) * 800.0f);
+    mwLfoSmoother.setTargetValue (mwLfoAmt.load() * modWheel);
+    atLfoSmoother.setTargetValue (atLfoAmt.load() * pressure);
+    pitchBendSmoother.setTargetValue (bend);
+    formantBendSmoother.setTargetValue (bend);
+
+    const float mwVowel = mwVowelAmt.load();
+    const float mwVowelScaled = (mwVowel * modWheel) * 800.0f;
+
+    const float lfoRate = lfoRateParam->get();
+    if (globalLfo.rateHz != lfoRate)
+        globalLfo.setRate (lfoRate);
+
+    lfoDepth = lfoAmountParam->get() / 100.0f;
+    const float volume = overallVolParam->get() / 1000.0f;
+    const bool envelopeScalesLfo = isLfoEnv.load();
+    const bool lfoMovesVowel = isLfoVowel.load();
+    const float vowelLfoAmount = (float) vowelAmountMultuplier.load();
+    const float formantLfoAmount = (float) formantAmountMultiplier.load();
+    const float f = isLfoFormant.load() ? 1.0f : 0.0f;
+    const float bendRange = (float) pbFormantRange.load();
+
+    const int type = voiceType.load();
+    int order[5];
+    FormantFilterBank::readVowelOrder (vowelOrder, order);
+
     for (int j = 0; j < numSamples; ++j)
     {
         const float inL = 0.3f * left[j];
         const float inR = 0.3f * right[j];
 
-        lowCutSmoother.setTargetValue (lowCutParam->get());
         const float lowCut = lowCutSmoother.getNextValue();
         lowCutLeft[0].setCutoff (lowCut);
         lowCutLeft[1].setCutoff (lowCut);
         lowCutRight[0].setCutoff (lowCut);
         lowCutRight[1].setCutoff (lowCut);
 
-        highCutSmoother.setTargetValue (highCutParam->get());
         const float highCut = highCutSmoother.getNextValue();
         highCutLeft[0].setCutoff (highCut);
         highCutLeft[1].setCutoff (highCut);
         highCutRight[0].setCutoff (highCut);
         highCutRight[1].setCutoff (highCut);
 
-        const float mwVowel = mwVowelAmt.load();
-        mwVowelSmoother.setTargetValue (((mwVowel * modWheel) * 800.0f) * (mwVowelSpan / 800.0f));
-        atVowelSmoother.setTargetValue ((atVowelAmt.load() * pressure) * 800.0f);
-        vowelSmoother.setTargetValue (vowelPosParam->get());
+        mwVowelSmoother.setTargetValue (mwVowelScaled * (mwVowelSpan / 800.0f));
 
         const float g = vowelSmoother.getNextValue();
         const float mw = mwVowelSmoother.getNextValue();
@@ -276,48 +303,38 @@ void Torvin_HalcyraAudioProcessor::renderPostChain (float* left, float* right, f
         mwVowelSpan = mwVowel > 0.0f ? 800.0f - g : g;
         int vowelPosition = (int) ((g + mw) + at);
 
-        mwLfoSmoother.setTargetValue (mwLfoAmt.load() * modWheel);
-        atLfoSmoother.setTargetValue (atLfoAmt.load() * pressure);
         const float a = mwLfoSmoother.getNextValue();
         const float b = atLfoSmoother.getNextValue();
-
-        lfoDepth = lfoAmountParam->get() / 100.0f;
         modLfoDepth = a + b;
 
-        pitchBendSmoother.setTargetValue (bend);
         smoothedPitchBend = pitchBendSmoother.getNextValue();
 
-        const float lfoRate = lfoRateParam->get();
-        if (globalLfo.rateHz != lfoRate)
-            globalLfo.setRate (lfoRate);
-
         const float envelope = globalLfoEnvelope.tick();
-        const float k = isLfoEnv.load() ? envelope : 1.0f;
+        const float k = envelopeScalesLfo ? envelope : 1.0f;
         const float lfo = globalLfo.tick();
 
-        if (isLfoVowel.load())
-            vowelPosition = (int) (((((lfoDepth + modLfoDepth) * (float) vowelAmountMultuplier.load()) * (lfo * 400.0f)) * k)
+        if (lfoMovesVowel)
+            vowelPosition = (int) (((((lfoDepth + modLfoDepth) * vowelLfoAmount) * (lfo * 400.0f)) * k)
                                    + (float) vowelPosition);
 
-        currentVowelPosition = vowelPosition;
+        // Only this thread writes the position, and a locked store every sample is costly.
+        if (currentVowelPosition.load (std::memory_order_relaxed) != vowelPosition)
+            currentVowelPosition = vowelPosition;
 
         const float lowL = lowCutLeft[1].processHighPass (lowCutLeft[0].processHighPass (inL));
         const float lowR = lowCutRight[1].processHighPass (lowCutRight[0].processHighPass (inR));
 
-        formantStretchSmoother.setTargetValue (formantStretchParam->get());
         const float st = formantStretchSmoother.getNextValue();
-        formantBendSmoother.setTargetValue (bend);
         const float fb = formantBendSmoother.getNextValue();
 
-        const float f = isLfoFormant.load() ? 1.0f : 0.0f;
-        const float lfoExponent = ((((lfoDepth + modLfoDepth) * (float) formantAmountMultiplier.load()) * f) * k) * lfo;
+        const float lfoExponent = ((((lfoDepth + modLfoDepth) * formantLfoAmount) * f) * k) * lfo;
         if (! (lfoExponent == lastLfoFormantExponent))
         {
             lastLfoFormantExponent = lfoExponent;
             lastLfoFactor = (float) std::pow (2.0, (double) lfoExponent);
         }
 
-        const float bendExponent = ((float) pbFormantRange.load() * fb) / 12.0f;
+        const float bendExponent = (bendRange * fb) / 12.0f;
         if (! (bendExponent == lastBendExponent))
         {
             lastBendExponent = bendExponent;
@@ -327,12 +344,11 @@ void Torvin_HalcyraAudioProcessor::renderPostChain (float* left, float* right, f
         const float stretch = (float) ((lastBendFactor * (double) lastLfoFactor) * (double) st);
 
         float oL, oR;
-        formantBank.process (lowL, lowR, currentVowelPosition, voiceType, vowelOrder, stretch, oL, oR);
+        formantBank.process (lowL, lowR, vowelPosition, type, order, stretch, oL, oR);
 
         const float yL = highCutLeft[1].processLowPass (highCutLeft[0].processLowPass (4.0f * oL));
         const float yR = highCutRight[1].processLowPass (highCutRight[0].processLowPass (4.0f * oR));
 
-        const float volume = overallVolParam->get() / 1000.0f;
         out0[j] = volume * yL;
         out1[j] = volume * yR;
     }
