@@ -2,6 +2,7 @@
 #include "engine/OnePoleFilter.h"
 
 #include "AudioMeasure.h"
+#include "FormantTableGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -139,18 +140,36 @@ TEST (FormantFilterBank, ReusedCoefficientsGiveTheSameSamplesAsRecomputingEveryS
     float refState[2][5][4] {};
     juce::Random random (7);
 
+    FormantTableGuard tableGuard;
+
     for (int i = 0; i < 4000; ++i)
     {
         // Hold the position and stretch for stretches of samples, then move them.
         if (i % 500 == 0)
             in.position = random.nextInt (801);
+
+        // While the position holds, the table is edited or the vowels reordered: the bank
+        // must not keep the formants it found before.
+        if (i == 1200 || i == 2600)
+            for (int v = 0; v < 5; ++v)
+            {
+                formantsTable.set (2, v, 1, 0, formantsTable.get (2, v, 1, 0) * 1.1f);
+                formantsTable.set (2, v, 4, 1, formantsTable.get (2, v, 4, 1) * 0.5f);
+            }
+        if (i == 3300)
+        {
+            in.order[1] = 2;
+            in.order[2] = 1;
+        }
         const float stretch = (i / 700) % 2 == 0 ? 1.0f : 0.5f + (float) i * 0.0003f;
         const float xL = random.nextFloat() * 2.0f - 1.0f, xR = random.nextFloat() * 2.0f - 1.0f;
 
         float oL, oR;
         bank.process (xL, xR, in.position, in.voiceType, in.order, stretch, oL, oR);
 
-        int order[5] = { 0, 1, 2, 3, 4 };
+        int order[5];
+        for (int v = 0; v < 5; ++v)
+            order[v] = in.order[(size_t) v];
         Formant formants[5];
         interpolateFormants (2, in.position.load(), order, formants);
         float sums[2] = { 0.0f, 0.0f };
