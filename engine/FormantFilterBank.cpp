@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -31,15 +32,10 @@ namespace
         c.a2 = (1.0f - alpha) / a0;
     }
 
-    float runBand (const BandPassCoefficients& c, float* s, float x) noexcept
-    {
-        const float y = (((c.b0 * x + c.b1 * s[0]) + c.b2 * s[1]) - c.a1 * s[2]) - c.a2 * s[3];
-        s[1] = s[0];
-        s[0] = x;
-        s[3] = s[2];
-        s[2] = y;
-        return y;
-    }
+    typedef float Lanes __attribute__ ((vector_size (16)));
+
+    Lanes load (const float* p) noexcept        { Lanes v; std::memcpy (&v, p, sizeof (v)); return v; }
+    void store (float* p, Lanes v) noexcept     { std::memcpy (p, &v, sizeof (v)); }
 }
 
 void makeBandPassCoefficients (BandPassCoefficients& c, float centreHz, float q, double sampleRate) noexcept
@@ -94,6 +90,8 @@ void FormantFilterBank::process (float inL, float inR, int position, int type, c
     if (! sameFormants)
     {
         interpolateFormants (type, position, order, held.formants);
+        for (int i = 0; i < numBands; ++i)
+            lanes.gain[i] = held.formants[i].gain;
         held.valid = true;
         held.position = position;
         held.voiceType = type;
@@ -123,19 +121,44 @@ void FormantFilterBank::process (float inL, float inR, int position, int type, c
                 cached.centre = fc;
                 cached.q = q;
                 cached.rate = rate;
+
+                const auto& c = cached.coefficients;
+                lanes.b0[i] = c.b0;
+                lanes.b1[i] = c.b1;
+                lanes.b2[i] = c.b2;
+                lanes.a1[i] = c.a1;
+                lanes.a2[i] = c.a2;
             }
         }
     }
 
-    float sumL = 0.0f, sumR = 0.0f;
+    const float inputs[numChannels] = { inL, inR };
+    float sums[numChannels];
 
-    for (int i = 0; i < numBands; ++i)
+    for (int ch = 0; ch < numChannels; ++ch)
     {
-        const auto& c = cache[i].coefficients;
-        sumL = sumL + runBand (c, state[0][i], inL) * formants[i].gain;
-        sumR = sumR + runBand (c, state[1][i], inR) * formants[i].gain;
+        auto& s = state[ch];
+        const Lanes x = { inputs[ch], inputs[ch], inputs[ch], inputs[ch] };
+        float weighted[8];
+
+        for (int b = 0; b < 8; b += 4)
+        {
+            const Lanes x1 = load (s[0] + b), x2 = load (s[1] + b), y1 = load (s[2] + b), y2 = load (s[3] + b);
+            const Lanes y = (((load (lanes.b0 + b) * x + load (lanes.b1 + b) * x1) + load (lanes.b2 + b) * x2)
+                             - load (lanes.a1 + b) * y1) - load (lanes.a2 + b) * y2;
+            store (s[0] + b, x);
+            store (s[1] + b, x1);
+            store (s[2] + b, y);
+            store (s[3] + b, y1);
+            store (weighted + b, y * load (lanes.gain + b));
+        }
+
+        float sum = 0.0f;
+        for (int i = 0; i < numBands; ++i)
+            sum = sum + weighted[i];
+        sums[ch] = sum;
     }
 
-    outL = sumL;
-    outR = sumR;
+    outL = sums[0];
+    outR = sums[1];
 }

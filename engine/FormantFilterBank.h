@@ -42,8 +42,8 @@ public:
     /** Copies the five vowel ids, each brought into 0..4 (they index the table directly). */
     static void readVowelOrder (const std::array<std::atomic<int>, 5>& vowelOrder, int* order) noexcept;
 
-    /** x1, x2, y1, y2 of each band of each channel. */
-    float state[numChannels][numBands][4] {};
+    /** Per channel x1, x2, y1, y2, each with the bands side by side (see BandLanes). */
+    float state[numChannels][4][8] {};
     double sampleRate = 44100.0;
 
 private:
@@ -67,4 +67,13 @@ private:
         Formant formants[numBands];
     };
     CachedFormants formantCache;
+
+    // The five bands run side by side in two groups of four lanes (the last three lanes spare,
+    // with zero coefficients), so one vector operation does a step of four bands. Each lane
+    // does the scalar band's operations in the same order, so the samples keep their bits.
+    struct BandLanes
+    {
+        float b0[8] {}, b1[8] {}, b2[8] {}, a1[8] {}, a2[8] {}, gain[8] {};
+    };
+    BandLanes lanes;
 };
