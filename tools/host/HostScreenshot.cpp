@@ -24,6 +24,21 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
+    /** Runs the message loop until done() holds or the time is up; a busy machine maps and
+        paints late, so fixed waits alone miss it. */
+    template <typename Condition>
+    bool settleUntil (Condition done, int timeoutMs)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+            settle (20);
+        }
+        return true;
+    }
+
     /** Moves the pointer to a screen point and clicks there, through the X server like a real mouse. */
     void clickAt (Display* display, juce::Point<int> screenPoint)
     {
@@ -63,6 +78,31 @@ namespace
             }
         XDestroyImage (ximage);
         return picture;
+    }
+
+    /** Waits until what the screen shows in area stops changing (painted, nothing pending). */
+    juce::Image grabSettled (Display* display, juce::Rectangle<int> area, int timeoutMs)
+    {
+        auto previous = grabScreen (display, area);
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            settle (150);
+            auto next = grabScreen (display, area);
+            bool same = previous.isValid() && next.isValid() && previous.getBounds() == next.getBounds();
+
+            for (int y = 0; same && y < next.getHeight(); ++y)
+                for (int x = 0; same && x < next.getWidth(); ++x)
+                    same = previous.getPixelAt (x, y) == next.getPixelAt (x, y);
+
+            if (same)
+                return next;
+
+            previous = next;
+        }
+
+        return previous;
     }
 
     /** A window's title as JUCE sets it: WM_NAME in whatever text encoding it was stored. */
@@ -160,27 +200,39 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
     window.setTopLeftPosition (400, 100);
     window.setVisible (true);
 
-    // Let the plug-in's own window map and paint.
-    settle (options.getValue ("wait-ms", "1500").getIntValue());
+    // Let the plug-in's own window map and paint before anything is clicked.
+    const int waitMs = options.getValue ("wait-ms", "1500").getIntValue();
+    settleUntil ([&] { return editor->isShowing() && editor->getPeer() != nullptr; }, 10000);
+    settle (waitMs);
+    grabSettled (display.get(), editor->getScreenBounds(), 10000);
 
     const auto editorOrigin = [&editor] { return editor->getScreenPosition(); };
     int offset = 0;
 
+    // Each open panel makes the editor 110 px wider; wait for that rather than for a time.
+    const auto clickPanel = [&] (juce::Point<int> triangle)
+    {
+        const int widthBefore = editor->getWidth();
+        clickAt (display.get(), editorOrigin() + triangle);
+        settleUntil ([&] { return editor->getWidth() > widthBefore; }, 10000);
+    };
+
     if (panels == "mod" || panels == "both")
     {
-        clickAt (display.get(), editorOrigin() + leftTriangle);
+        clickPanel (leftTriangle);
         offset = 110;
     }
     if (panels == "detune" || panels == "both")
-        clickAt (display.get(), editorOrigin() + rightTriangle.translated (offset, 0));
+        clickPanel (rightTriangle.translated (offset, 0));
 
     juce::Rectangle<int> area;
     if (popup.isNotEmpty())
     {
         const bool lfo = popup == "lfo";
         clickAt (display.get(), editorOrigin() + (lfo ? lfoSettingsButton : advancedButton).translated (offset, 0));
-        settle (500);
-        area = findWindowByTitle (display.get(), lfo ? "LFO Settings" : "Edit Formants");
+        const auto title = lfo ? "LFO Settings" : "Edit Formants";
+        settleUntil ([&] { return ! findWindowByTitle (display.get(), title).isEmpty(); }, 10000);
+        area = findWindowByTitle (display.get(), title);
         if (area.isEmpty())
         {
             std::cerr << "the " << popup << " window did not open\n";
@@ -189,11 +241,10 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
     }
     else
     {
-        settle (300);
         area = editor->getScreenBounds();
     }
 
-    const auto picture = grabScreen (display.get(), area);
+    const auto picture = grabSettled (display.get(), area, 10000);
     area.setSize (picture.getWidth(), picture.getHeight());
 
     window.clearContentComponent();
