@@ -108,6 +108,12 @@ TEST (VoiceAllocation, PolyAndMonoStacks)
           "+60 | -67", "60H 60H . . . . . ." },
         { "mono: a note pushed twice frees its older slot first and stays on top", 1, false,
           "+60 | +64 | +60 | -60", "60H . . . . . . ." },
+        { "mono: a seventeenth note sounds but is not remembered, so its release changes nothing", 2, false,
+          "+40 +41 +42 +43 +44 +45 +46 +47 +48 +49 +50 +51 +52 +53 +54 +55 | +56 | -56", "56H 56H . . . . . ." },
+        { "mono: with the stack full, releasing the newest remembered note returns below it", 2, false,
+          "+40 +41 +42 +43 +44 +45 +46 +47 +48 +49 +50 +51 +52 +53 +54 +55 | +56 | -56 -55", "54H 54H . . . . . ." },
+        { "mono: a freed slot of a full stack takes the next note", 1, false,
+          "+40 +41 +42 +43 +44 +45 +46 +47 +48 +49 +50 +51 +52 +53 +54 +55 | -45 | +60 | -60", "55H . . . . . . ." },
     };
 
     for (const auto& c : cases)
@@ -326,4 +332,54 @@ TEST (ProcessorResets, ReleaseAllVoicesAndRestartEnvelopesReachTheVoices)
     EXPECT_TRUE (p.updateAllVoicesFree());  // releasing voices count as free
     play (h, "+67");
     EXPECT_FALSE (p.updateAllVoicesFree());
+}
+
+TEST (ProcessorResets, EnvelopeEdgesOfReleaseAndRestart)
+{
+    // A release time of 0 ends every LFO envelope at once.
+    {
+        RenderHarness h (48000.0, 32);
+        auto& p = h.p();
+        p.isLfoEnv = true;
+        p.lfoEnvDelayTimeMs = 0.0f;
+        p.lfoEnvAttackTimeMs = 0.0f;
+        p.lfoEnvReleaseTimeMs = 0.0f;
+        play (h, "+60 +64");
+        ASSERT_EQ (p.globalLfoEnvelope.stage, LfoEnvelope::sustain);
+
+        p.releaseAllVoices();
+        applyMidiOnly (h);
+        EXPECT_EQ (describeVoices (p), "60R 64R . . . . . .");
+        for (const auto* env : { &p.globalLfoEnvelope, &p.voices[0].lfoEnvelope, &p.voices[1].lfoEnvelope })
+        {
+            EXPECT_EQ (env->stage, LfoEnvelope::off);
+            EXPECT_EQ (env->level, 0.0f);
+        }
+    }
+
+    // A 400 ms delay: a restart holds every envelope at 0 for 400 ms, then the attack begins.
+    {
+        RenderHarness h (48000.0, 48);
+        auto& p = h.p();
+        p.isLfoEnv = true;
+        p.lfoEnvDelayTimeMs = 400.0f;
+        p.lfoEnvAttackTimeMs = 100.0f;
+        play (h, "+60");
+        h.renderSeconds (0.6);
+        ASSERT_EQ (p.globalLfoEnvelope.stage, LfoEnvelope::sustain);
+
+        p.restartLfoEnvelopes();
+        h.renderSeconds (0.399);
+        for (const auto* env : { &p.globalLfoEnvelope, &p.voices[0].lfoEnvelope })
+        {
+            EXPECT_EQ (env->stage, LfoEnvelope::delay);
+            EXPECT_EQ (env->level, 0.0f);
+        }
+        h.renderSeconds (0.002);
+        for (const auto* env : { &p.globalLfoEnvelope, &p.voices[0].lfoEnvelope })
+        {
+            EXPECT_EQ (env->stage, LfoEnvelope::attack);
+            EXPECT_GT (env->level, 0.0f);
+        }
+    }
 }

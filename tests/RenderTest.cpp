@@ -559,6 +559,28 @@ TEST (Render, BlockLongerThanPreparedRendersTheSameInPieces)
     EXPECT_EQ (play (1), whole);
 }
 
+TEST (Render, At192kHzBlocksOfOneSampleRenderAsOneLongBlock)
+{
+    auto play = [] (int blockSize)
+    {
+        // No vibrato: the voices of a first block read the depth before any post chain ran, so
+        // a vibrato would start one block late, and the block size would show.
+        RenderHarness h (192000.0, blockSize);
+        RenderHarness::set (h.p().attackParam, 5.0f);
+        RenderHarness::set (h.p().detuneParam, 30.0f);
+        RenderHarness::set (h.p().vowelPosParam, 650.0f);
+        for (int n : { 48, 55, 64 })
+            h.noteOn (n);
+        h.render (9600);   // 50 ms
+        return h.left;
+    };
+
+    const auto single = play (1);
+    ASSERT_EQ (single.size(), 9600u);
+    EXPECT_EQ (single, play (480));
+    EXPECT_GT (AudioMeasure::rms (single, 4800, 9600), 0.01);
+}
+
 TEST (Render, RestoredStateStartsTheMainSmoothersAtItsValues)
 {
     struct Case { bool restored; float highCut, lowCut, vowel, stretch; };
