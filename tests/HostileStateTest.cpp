@@ -3,27 +3,17 @@
 #include "AudioMeasure.h"
 #include "FormantTableGuard.h"
 #include "RenderHarness.h"
+#include "StateBlocks.h"
 #include "Watchdog.h"
 #include "engine/PluginProcessor.h"
 
 #include <cmath>
+#include <string>
 
 namespace
 {
-    juce::MemoryBlock blockWith (const std::vector<std::pair<juce::String, juce::String>>& attributes)
-    {
-        juce::XmlElement xml ("TorvinHalcyraState");
-        for (auto& [name, value] : attributes)
-            xml.setAttribute (name, value);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (xml, block);
-        return block;
-    }
-
-    void restore (Torvin_HalcyraAudioProcessor& p, const juce::MemoryBlock& block)
-    {
-        p.setStateInformation (block.getData(), (int) block.getSize());
-    }
+    using StateBlocks::blockWith;
+    using StateBlocks::restore;
 
     juce::String formantName (int i)
     {
@@ -73,18 +63,9 @@ TEST (HostileState, BlockWhoseTextIsNotUtf8IsRefusedAtOnce)
     // form and a surrogate, each inside a quoted value.
     auto damaged = [] (const char* bytes)
     {
-        const char* start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <a attackTimeMs=\"50.0\" v=\"x";
-        juce::MemoryBlock text;
-        text.append (start, std::strlen (start));
-        text.append (bytes, std::strlen (bytes));
-        text.append ("y\"/>", 4);
-        juce::MemoryBlock block;
-        juce::MemoryOutputStream out (block, false);
-        out.write ("VC2!", 4);
-        out.writeInt ((int) text.getSize());
-        out << text;
-        out.writeByte (0);
-        return block;
+        const auto text = std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <a attackTimeMs=\"50.0\" v=\"x")
+                          + bytes + "y\"/>";
+        return StateBlocks::blockAround (text.data(), text.size());
     };
 
     const juce::MemoryBlock cases[] = { corrupt, damaged ("\x99\x92"), damaged ("\xe2\x82"), damaged ("\xc0\xaf"),

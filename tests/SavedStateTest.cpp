@@ -2,25 +2,13 @@
 
 #include "FormantTableGuard.h"
 #include "RenderHarness.h"
+#include "StateBlocks.h"
 #include "engine/PluginProcessor.h"
 
 namespace
 {
-    juce::MemoryBlock blockWith (std::initializer_list<std::pair<const char*, const char*>> attributes,
-                                 const char* tag = "TorvinHalcyraState")
-    {
-        juce::XmlElement xml (tag);
-        for (auto& [name, value] : attributes)
-            xml.setAttribute (name, value);
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (xml, block);
-        return block;
-    }
-
-    void restore (Torvin_HalcyraAudioProcessor& p, const juce::MemoryBlock& block)
-    {
-        p.setStateInformation (block.getData(), (int) block.getSize());
-    }
+    using StateBlocks::blockWith;
+    using StateBlocks::restore;
 
     juce::MemoryBlock save (Torvin_HalcyraAudioProcessor& p)
     {

@@ -2,6 +2,7 @@
 
 #include "FormantTableGuard.h"
 #include "RenderHarness.h"
+#include "StateBlocks.h"
 #include "Watchdog.h"
 #include "engine/PluginProcessor.h"
 
@@ -42,14 +43,7 @@ namespace
                 text << " " << a.name << "=\"" << escape (a.value) << "\"";
             text << "/>";
 
-            juce::MemoryBlock block;
-            {
-                juce::MemoryOutputStream out (block, false);
-                out.write ("VC2!", 4);
-                out.writeInt ((int) text.getNumBytesAsUTF8());
-                out << text;
-                out.writeByte (0);
-            }
+            auto block = StateBlocks::blockAround (text.toRawUTF8(), text.getNumBytesAsUTF8());
 
             const int byteEdits = chance (0.5) ? 0 : pick (1, 6);
             for (int i = 0; i < byteEdits; ++i)
