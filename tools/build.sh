@@ -1,14 +1,40 @@
 #!/usr/bin/env bash
-# Configures and builds Release into build/: everything, or only the targets named.
-#   tools/build.sh [target...]      e.g. tools/build.sh Halcyra_VST3 halcyra_host
+# Configures and builds into a folder of the checkout: everything, or only the targets named.
+#   tools/build.sh [target...]        Release into build/, e.g. tools/build.sh Halcyra_VST3 halcyra_host
+#   tools/build.sh asan [target...]   AddressSanitizer + UndefinedBehaviorSanitizer into build-asan/
+#                                     (by default the tests and what they run)
+#   tools/build.sh tsan [target...]   ThreadSanitizer into build-tsan/ (by default the tests)
+# HALCYRA_JOBS sets the build's parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${HALCYRA_JOBS:-$(nproc)}"
 export CCACHE_BASEDIR="$root"
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+
+variant=release
+if [ "${1:-}" = "asan" ] || [ "${1:-}" = "tsan" ]; then
+    variant="$1"
+    shift
+fi
+
+case "$variant" in
+    release)
+        folder="$root/build"; options=(-DCMAKE_BUILD_TYPE=Release); defaults=() ;;
+    asan)
+        folder="$root/build-asan"
+        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=address,undefined)
+        defaults=(HalcyraTests) ;;
+    tsan)
+        folder="$root/build-tsan"
+        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread)
+        defaults=(HalcyraTests HalcyraTsanTests) ;;
+esac
+
+[ $# -gt 0 ] || set -- "${defaults[@]}"
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-cmake --build "$root/build" -j"$(nproc)" "${targets[@]}"
+cmake -S "$root" -B "$folder" "${options[@]}" "${launcher[@]}"
+cmake --build "$folder" -j"$jobs" "${targets[@]}"

@@ -1,9 +1,42 @@
 #!/usr/bin/env bash
-# Installs the packages, builds everything and runs the whole test suite
-# under a virtual X display (the GUI tests need one).
+# Installs the packages, builds everything and runs the whole test suite under a virtual
+# X display (the GUI tests need one): the Release build's tests, then the same tests built
+# with AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded tests built with
+# ThreadSanitizer. HALCYRA_SANITIZERS=0 runs the Release tests alone (a quick local check).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+jobs="${HALCYRA_JOBS:-$(nproc)}"
+export HALCYRA_JOBS="$jobs"
+sanitizers="${HALCYRA_SANITIZERS:-1}"
+
+run_ctest() {
+    xvfb-run -a -s "-screen 0 1920x1080x24" \
+        ctest --test-dir "$1" --output-on-failure --no-tests=error -j"$jobs" "${@:2}"
+}
+
+stage() {
+    local name="$1"; shift
+    local start=$SECONDS
+    echo "=== $name"
+    "$@"
+    echo "=== $name: $((SECONDS - start)) s"
+}
+
 bash "$root/tools/install-deps.sh"
-bash "$root/tools/build.sh"
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$root/build" --output-on-failure --no-tests=error -j"$(nproc)"
+
+stage "Release build" bash "$root/tools/build.sh"
+stage "Release tests" run_ctest "$root/build"
+
+if [ "$sanitizers" != "0" ]; then
+    # Leaks are checked too (the end-to-end tests' host process included).
+    export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    stage "AddressSanitizer + UndefinedBehaviorSanitizer build" bash "$root/tools/build.sh" asan
+    stage "AddressSanitizer + UndefinedBehaviorSanitizer tests" run_ctest "$root/build-asan"
+    unset ASAN_OPTIONS UBSAN_OPTIONS
+
+    export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
+    stage "ThreadSanitizer build" bash "$root/tools/build.sh" tsan
+    stage "ThreadSanitizer tests" run_ctest "$root/build-tsan" \
+        -R "^(ResetHandover\\.|Render\\.TwoInstancesOnTwoThreadsRenderAsIfAlone$)"
+fi
