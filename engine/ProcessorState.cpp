@@ -57,16 +57,61 @@ namespace
         return true;
     }
 
-    // JUCE 7's XML reader can loop forever on text that is not valid UTF-8, so such a block
-    // must be refused before it gets there. Blocks the reader rejects anyway pass through.
-    bool xmlTextIsValidUtf8 (const void* data, int sizeInBytes) noexcept
+    // How deep elements nest, up to the first zero byte; quoted attribute values are skipped.
+    int deepestNesting (const juce::uint8* text, int numBytes) noexcept
+    {
+        int depth = 0, deepest = 0;
+        for (int i = 0; i < numBytes && text[i] != 0; ++i)
+        {
+            if (text[i] != '<' || i + 1 >= numBytes)
+                continue;
+
+            const auto kind = text[i + 1];
+            if (kind == '?' || kind == '!')
+                continue;
+            if (kind == '/')
+            {
+                --depth;
+                continue;
+            }
+
+            deepest = juce::jmax (deepest, ++depth);
+
+            // To the end of this tag: a tag closed by "/>" holds nothing.
+            juce::uint8 quote = 0;
+            for (++i; i < numBytes && text[i] != 0; ++i)
+            {
+                if (quote != 0)
+                    quote = text[i] == quote ? 0 : quote;
+                else if (text[i] == '"' || text[i] == '\'')
+                    quote = text[i];
+                else if (text[i] == '>')
+                {
+                    if (text[i - 1] == '/')
+                        --depth;
+                    break;
+                }
+            }
+        }
+        return deepest;
+    }
+
+    // JUCE 7's XML reader loops forever on some text that is not valid UTF-8, and recurses once
+    // per nested element until the stack runs out, so such blocks are refused before they get
+    // there (ours is one element). Blocks the reader rejects anyway pass through.
+    bool xmlTextIsSafeToRead (const void* data, int sizeInBytes) noexcept
     {
         if (data == nullptr || sizeInBytes <= 8)
             return true;
 
         const auto* bytes = static_cast<const juce::uint8*> (data);
         const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
-        return length <= 0 || isValidUtf8 (bytes + 8, juce::jmin (sizeInBytes - 8, length));
+        if (length <= 0)
+            return true;
+
+        constexpr int deepestNestingRead = 32;
+        const int numBytes = juce::jmin (sizeInBytes - 8, length);
+        return isValidUtf8 (bytes + 8, numBytes) && deepestNesting (bytes + 8, numBytes) <= deepestNestingRead;
     }
 
     // Texts that are not numbers read as 0, and so do numbers a float cannot hold
@@ -166,7 +211,7 @@ void Torvin_HalcyraAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
 void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! xmlTextIsValidUtf8 (data, sizeInBytes))
+    if (! xmlTextIsSafeToRead (data, sizeInBytes))
         return;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);

@@ -88,6 +88,33 @@ TEST (HostileState, BlockWhoseTextIsNotUtf8IsRefusedAtOnce)
     EXPECT_EQ (p.lastSavedPresetName, juce::String (juce::CharPointer_UTF8 ("Ch\xc5\x93ur \xe2\x99\xaa \xf0\x9f\x8e\xb6")));
 }
 
+TEST (HostileState, DeeplyNestedElementsAreRefusedBeforeTheReaderRecursesIntoThem)
+{
+    // JUCE's reader recurses once per level: 100000 levels ran the host tool's stack out.
+    auto nested = [] (int levels, const char* root)
+    {
+        std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + std::string (root);
+        for (int i = 0; i < levels; ++i)
+            text += "<c>";
+        for (int i = 0; i < levels; ++i)
+            text += "</c>";
+        text += "</a>";
+        return StateBlocks::blockAround (text.data(), text.size());
+    };
+
+    struct Case { int levels; bool taken; };
+    const Case cases[] = { { 100000, false }, { 40, false }, { 3, true }, { 0, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.levels);
+        FormantTableGuard guard;
+        Torvin_HalcyraAudioProcessor p;
+        restore (p, nested (c.levels, "<a attackTimeMs=\"60\" lastSavedPresetName=\"x/>y\">"));
+        EXPECT_EQ (p.stateLoaded, c.taken);
+        EXPECT_EQ (p.attackParam->get(), c.taken ? 60.0f : 200.0f);
+    }
+}
+
 TEST (HostileState, NoStoredValueMakesTheOutputNonFinite)
 {
     const char* floatAttributes[] = {
