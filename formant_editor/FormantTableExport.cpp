@@ -1,11 +1,12 @@
 #include "formant_editor/FormantTableExport.h"
 
+#include "editor/EditorTexts.h"
 #include "engine/FormantsTable.h"
+#include "platform/FileReplace.h"
 #include "platform/SpecialFolders.h"
 
 namespace
 {
-    const char* const exportVoiceNames[] = { "Bass", "Male", "Female", "Child", "Monk" };
     const char* const exportVowelNames[] = { "oh", "ee", "eh", "ah", "oo" };
 
     juce::String number (float value, int decimals)
@@ -22,7 +23,7 @@ juce::String makeFormantTableExportText()
 
     for (int t = 0; t < 5; ++t)
     {
-        text << "    // ---- " << exportVoiceNames[t] << " (index " << t << ") ----\n";
+        text << "    // ---- " << EditorTexts::voiceTypeNames[t] << " (index " << t << ") ----\n";
         text << "    {\n";
 
         for (int v = 0; v < 5; ++v)
@@ -55,23 +56,11 @@ bool writeFormantTableExport (const juce::File& target)
     if (target == juce::File() || ! target.getParentDirectory().isDirectory())
         return false;
 
-    const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile(), 16384);
-        if (! out.openedOk())
-            return false;
-
-        // A short write (a full disk) must not replace a good file with half a table.
-        if (! out.writeText (makeFormantTableExportText(), false, false, "\r\n"))
-            return false;
-
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
+    // CRLF line ends; written whole or not at all (a full disk must not
+    // replace a good file with half a table).
+    juce::MemoryOutputStream text;
+    text.writeText (makeFormantTableExportText(), false, false, "\r\n");
+    return replaceFileContent (target, text.getData(), text.getDataSize());
 }
 
 bool exportTable()

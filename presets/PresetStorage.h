@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "platform/FileReplace.h"
+
 /** ".halcyra": appended to a preset's name to make its file name. */
 extern const juce::String presetFileExtension;
 /** "00-Init": the name a fresh instance gives the embedded init state. */
@@ -19,11 +21,6 @@ juce::String presetNameFromPath (const juce::String& fullPath);
     something left after trimming, no path separator or control character, and no leading
     "." or "~". */
 bool isAllowedPresetName (const juce::String& name);
-
-/** Replaces target with exactly these bytes, or leaves it untouched and returns false.
-    The bytes go to a hidden temporary file beside the target first; the target is replaced
-    only after the stream and the written size check out (an empty block writes an empty file). */
-bool replaceFileContent (const juce::File& target, const void* data, size_t size);
 
 /** True when moving source to target would delete another file at target (moveFileTo
     replaces the target; names that differ only in letter case are two files here). */
