@@ -16,6 +16,9 @@
 #include "ResetHandover.h"
 #include "SynthVoice.h"
 
+/** The saved state's attribute name of formant-table element index, e.g. "t0_v0_f0_freq". */
+juce::String formantAttributeName (int index);
+
 /** The plug-in's audio processor: parameters, settings, voices and the render chain. */
 class Torvin_HalcyraAudioProcessor : public juce::AudioProcessor
 {

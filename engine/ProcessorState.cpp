@@ -6,13 +6,6 @@
 namespace
 {
     const char* const stateType = "TorvinHalcyraState";
-    const char* const formantParamNames[3] = { "freq", "gain", "q" };
-
-    juce::String formantAttributeName (int index)
-    {
-        const int p = index % 3, f = (index / 3) % 5, v = (index / 15) % 5, t = index / 75;
-        return "t" + juce::String (t) + "_v" + juce::String (v) + "_f" + juce::String (f) + "_" + formantParamNames[p];
-    }
 
     float wrapLfoPhase (float phase)
     {
@@ -143,6 +136,13 @@ namespace
     {
         return readInt (v) != 0 || v.toString().trim().equalsIgnoreCase ("true");
     }
+}
+
+juce::String formantAttributeName (int index)
+{
+    static const char* const formantParamNames[3] = { "freq", "gain", "q" };
+    const int p = index % 3, f = (index / 3) % 5, v = (index / 15) % 5, t = index / 75;
+    return "t" + juce::String (t) + "_v" + juce::String (v) + "_f" + juce::String (f) + "_" + formantParamNames[p];
 }
 
 void Torvin_HalcyraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)

@@ -1,5 +1,6 @@
 #include "formant_editor/DebugPanel.h"
 
+#include "editor/EditorTexts.h"
 #include "editor/lookandfeel/EmbeddedResources.h"
 #include "editor/lookandfeel/ImageFunctions.h"
 #include "engine/PluginProcessor.h"
@@ -10,9 +11,6 @@ namespace
 {
     constexpr int panelWidth = 1104;
     constexpr int panelHeight = 394;
-
-    const char* const voiceTypeNames[] = { "Bass", "Male", "Female", "Child", "Monk" };
-    const char* const vowelLetters[] = { "O", "I", "E", "A", "U" };
 
     struct VowelOrderSet
     {
@@ -63,7 +61,7 @@ DebugPanel::DebugPanel (Torvin_HalcyraAudioProcessor& p, juce::Slider& slider)
 
     addAndMakeVisible (voiceTypeBox);
     for (int t = 0; t < 5; ++t)
-        voiceTypeBox.addItem (voiceTypeNames[t], t + 1);
+        voiceTypeBox.addItem (EditorTexts::voiceTypeNames[t], t + 1);
     voiceTypeBox.setSelectedId (voiceTypeIndex() + 1, juce::dontSendNotification);
     voiceTypeBox.onChange = [this] { voiceTypeChanged(); };
 
@@ -219,7 +217,7 @@ void DebugPanel::selectVowel (int index)
 void DebugPanel::refreshVowelButtons()
 {
     for (int i = 0; i < 5; ++i)
-        vowelButtons[(size_t) i].setButtonText (vowelLetters[vowelIdAt (i)]);
+        vowelButtons[(size_t) i].setButtonText (EditorTexts::vowelLetters[vowelIdAt (i)]);
 
     if (onVowelOrderChanged)
         onVowelOrderChanged();

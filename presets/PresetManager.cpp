@@ -10,16 +10,6 @@
 
 namespace
 {
-    juce::Component& topLevelOf (juce::Component& component)
-    {
-        auto* top = &component;
-
-        while (auto* parent = top->getParentComponent())
-            top = parent;
-
-        return *top;
-    }
-
     /** Empties the member before the window it held is deleted. */
     template <typename WindowType>
     void deleteWindowIn (std::unique_ptr<WindowType>& member)
@@ -107,7 +97,7 @@ void PresetManager::showSaveWindow (const juce::String& title, const std::functi
     placePresetWindow (*saveWindow, *this);
     saveWindow->setVisible (true);
     saveWindow->toFront (true);
-    setOwnerWindow (saveWindow.get(), &topLevelOf (*this));
+    setOwnerWindow (saveWindow.get(), getTopLevelComponent());
 }
 
 void PresetManager::showSaveDialog()
@@ -132,7 +122,7 @@ namespace
         previous.reset();
 
         member->toFront (true);
-        setOwnerWindow (member.get(), &topLevelOf (bar));
+        setOwnerWindow (member.get(), bar.getTopLevelComponent());
     }
 }
 
@@ -167,7 +157,7 @@ void PresetManager::showPresetList()
 //==============================================================================
 void placePresetWindow (juce::DocumentWindow& window, juce::Component& bar)
 {
-    const auto area = topLevelOf (bar).getScreenBounds();
+    const auto area = bar.getTopLevelComponent()->getScreenBounds();
     const auto w = window.getWidth(), h = window.getHeight();
 
     window.setBounds (area.getX() + area.getWidth() / 2 - w / 2, area.getY() + area.getHeight() / 3 - h / 2, w, h);

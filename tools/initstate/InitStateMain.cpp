@@ -40,13 +40,6 @@ namespace
         { "vowelOrder2", 2 },               { "vowelOrder3", 3 },
         { "vowelOrder4", 4 },
     };
-
-    juce::String formantAttribute (int index)
-    {
-        static const char* const params[] = { "freq", "gain", "q" };
-        return "t" + juce::String (index / 75) + "_v" + juce::String ((index / 15) % 5)
-             + "_f" + juce::String ((index / 3) % 5) + "_" + params[index % 3];
-    }
 }
 
 int main (int argc, char* argv[])
@@ -63,7 +56,7 @@ int main (int argc, char* argv[])
         settings.setAttribute (s.attribute, s.value.toString());
 
     for (int i = 0; i < FormantsTableLayout::numValues; ++i)
-        settings.setAttribute (formantAttribute (i), (double) factoryFormantsTable[i]);
+        settings.setAttribute (formantAttributeName (i), (double) factoryFormantsTable[i]);
 
     juce::MemoryBlock settingsBlock, initBlock;
     juce::AudioProcessor::copyXmlToBinary (settings, settingsBlock);
