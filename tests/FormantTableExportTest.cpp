@@ -15,6 +15,14 @@ namespace
 {
     const char* const exportName = "FormantsTable_export.txt";
 
+    // Unique across the test processes that ctest runs side by side: a folder another test
+    // creates under the same name would make "no home" a home.
+    juce::File uniqueTempFolder (const juce::String& prefix)
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory)
+                   .getChildFile (prefix + "-" + juce::Uuid().toString());
+    }
+
     /** Points HOME at a fresh folder (or at nothing that exists) for the life of the scope. */
     struct ScopedHome
     {
@@ -36,7 +44,7 @@ namespace
             home.deleteRecursively();
         }
 
-        juce::File home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halcyra-home", {});
+        juce::File home = uniqueTempFolder ("halcyra-home");
         juce::String saved;
     };
 
@@ -59,7 +67,7 @@ TEST (FormantTableExport, FactoryTableIsWrittenExactlyAsTheSourceArray)
     for (int i = 0; i < FormantsTableLayout::numValues; ++i)
         formantsTable.set (i, factoryFormantsTable[i]);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halcyra-export", {});
+    const auto folder = uniqueTempFolder ("halcyra-export");
     folder.createDirectory();
     const auto target = folder.getChildFile (exportName);
     ASSERT_TRUE (writeFormantTableExport (target));
@@ -114,7 +122,7 @@ TEST (FormantTableExport, ShowsTheLiveTableAndReplacesAnOldFileWhole)
     formantsTableShadow.set (0, 0, 0, 0, 24000.0f);
     formantsTable.set (0, 0, 0, 1, 0.0f);
 
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halcyra-export", {});
+    const auto folder = uniqueTempFolder ("halcyra-export");
     folder.createDirectory();
     const auto target = folder.getChildFile (exportName);
     target.replaceWithText (juce::String::repeatedString ("an older, much longer export\n", 1000));
@@ -156,7 +164,7 @@ TEST (FormantTableExport, GoesToTheDesktopElseHomeAndSaysWhenItCannot)
 
 TEST (FormantTableExport, FailureIsReportedAndLeavesNothingBehind)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halcyra-export", {});
+    const auto folder = uniqueTempFolder ("halcyra-export");
     folder.createDirectory();
     const auto notAFolder = folder.getChildFile ("plain-file");
     notAFolder.replaceWithText ("x");
