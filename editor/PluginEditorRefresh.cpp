@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorTexts.h"
+#include "engine/StoredSettings.h"
 
 #include <cmath>
 
@@ -93,17 +94,29 @@ void Torvin_HalcyraAudioProcessorEditor::updateSliderDefaults()
 
 void Torvin_HalcyraAudioProcessorEditor::setSliderResetValues()
 {
-    // The processor's construction defaults, in the knobs' own units.
-    const std::pair<ResettableSlider*, double> factory[] = {
-        { &attackSlider, 200 },   { &releaseSlider, 1500 }, { &oscVolSlider, 1000 },   { &tuneSlider, 0 },
-        { &airSlider, 0 },        { &overallVolSlider, 750 }, { &lowCutSlider, 20 },   { &highCutSlider, 20000 },
-        { &vowelSlider, 400 },    { &lfoAmountSlider, 0 },  { &lfoRateSlider, 5 },     { &detuneSlider, 1 },
-        { &spreadSlider, 0 },     { &glideSlider, 0 },      { &velocityAmountSlider, 0 },
-        { &modWheelAmountSlider, 0 }, { &aftertouchAmountSlider, 0 }, { &formantSlider, 0 },
+    // The processor's factory values, in the knobs' own units.
+    using P = Torvin_HalcyraAudioProcessor;
+    const auto factory = [] (auto setting) { return (double) StoredSettings::factoryValue (setting); };
+
+    const std::pair<ResettableSlider*, juce::AudioParameterFloat* P::*> parameterKnobs[] = {
+        { &attackSlider, &P::attackParam },         { &releaseSlider, &P::releaseParam },
+        { &oscVolSlider, &P::oscVolParam },         { &airSlider, &P::airParam },
+        { &overallVolSlider, &P::overallVolParam }, { &lowCutSlider, &P::lowCutParam },
+        { &highCutSlider, &P::highCutParam },       { &lfoAmountSlider, &P::lfoAmountParam },
+        { &lfoRateSlider, &P::lfoRateParam },       { &detuneSlider, &P::detuneParam },
+        { &spreadSlider, &P::spreadParam },         { &glideSlider, &P::glideParam },
     };
 
-    for (auto& [slider, value] : factory)
-        slider->resetValue = value;
+    for (auto& [slider, parameter] : parameterKnobs)
+        slider->resetValue = factory (parameter);
+
+    vowelSlider.resetValue = 800.0 - factory (&P::vowelPosParam);
+    tuneSlider.resetValue = factory (&P::tune) * 100.0;
+    velocityAmountSlider.resetValue = factory (&P::velocitySensitivityAmount) * 100.0;
+    // Both amount knobs start on their vowel amounts (stored negated).
+    modWheelAmountSlider.resetValue = -100.0 * factory (&P::mwVowelAmt);
+    aftertouchAmountSlider.resetValue = -100.0 * factory (&P::atVowelAmt);
+    formantSlider.resetValue = 12.0 * std::log2 (factory (&P::formantStretchParam));
 }
 
 //==============================================================================

@@ -124,6 +124,16 @@ void interpolateFormants (int voiceType, int vowelPosition, const int* vowelOrde
     }
 }
 
+void writeFormantValue (int index, float value) noexcept
+{
+    // A value that is not a number (a typed "nan") would silence the instrument for good.
+    if (index < 0 || index >= numValues || ! std::isfinite (value))
+        return;
+
+    formantsTable.set (index, value);
+    formantsTableShadow.set (index, value);
+}
+
 void applyFormantEdit (int voiceType, int vowelId, int formantIndex,
                        float newFrequency, float newGain, float newQ,
                        float frequencyRatio, float gainRatio, float qRatio,
@@ -137,13 +147,7 @@ void applyFormantEdit (int voiceType, int vowelId, int formantIndex,
     const int edited = index (voiceType, vowelId, formantIndex, 0);
     const float newValues[3] = { newFrequency, newGain, newQ };
     for (int p = 0; p < 3; ++p)
-    {
-        // A value that is not a number (a typed "nan") would silence the instrument for good.
-        if (! std::isfinite (newValues[p]))
-            continue;
-        formantsTable.set (edited + p, newValues[p]);
-        formantsTableShadow.set (edited + p, newValues[p]);
-    }
+        writeFormantValue (edited + p, newValues[p]);
 
     // A ratio taken against a zero entry is infinite; it scales nothing rather than poisoning the shadow.
     auto usable = [] (float ratio) { return std::isfinite (ratio) ? ratio : 1.0f; };

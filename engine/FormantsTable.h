@@ -62,7 +62,12 @@ float boundedFormantValue (float value, int parameter) noexcept;
     vowelOrder holds the vowel id (0..4) at each of the five positions. */
 void interpolateFormants (int voiceType, int vowelPosition, const int* vowelOrder, Formant* result) noexcept;
 
-/** Writes one entry absolutely (both tables) and scales the related entries
+/** Writes one value (flat index) into the live table and the same into the shadow: every
+    absolute write goes through here so the two tables move together. An index outside the
+    table or a value that is not finite changes nothing. */
+void writeFormantValue (int index, float value) noexcept;
+
+/** Writes one entry absolutely (both tables, through writeFormantValue) and scales the related entries
     chosen by the two flags by the given ratios; only scaled entries are clamped. Values and
     ratios that are not finite change nothing. */
 void applyFormantEdit (int voiceType, int vowelId, int formantIndex,

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ParameterIds.h"
+#include "StoredSettings.h"
 
 Torvin_HalcyraAudioProcessor::Torvin_HalcyraAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
@@ -13,6 +14,7 @@ Torvin_HalcyraAudioProcessor::Torvin_HalcyraAudioProcessor()
     lastVelocity = 0.75f;
 
     createParameters();
+    StoredSettings::applyFactoryValues (*this);
 }
 
 Torvin_HalcyraAudioProcessor::~Torvin_HalcyraAudioProcessor() = default;
@@ -20,13 +22,15 @@ Torvin_HalcyraAudioProcessor::~Torvin_HalcyraAudioProcessor() = default;
 void Torvin_HalcyraAudioProcessor::createParameters()
 {
     using Range = juce::NormalisableRange<float>;
+    using P = Torvin_HalcyraAudioProcessor;
 
-    auto addFloat = [this] (const char* id, const char* name, Range range, float defaultValue)
+    // Each parameter starts at the factory value of the setting it stores.
+    auto addFloat = [this] (juce::AudioParameterFloat* P::* member, const char* id, const char* name, Range range)
     {
         auto* p = new juce::AudioParameterFloat (juce::ParameterID { id, ParameterIds::versionHint },
-                                                 name, range, defaultValue);
+                                                 name, range, StoredSettings::factoryValue (member));
         addParameter (p);
-        return p;
+        this->*member = p;
     };
 
     auto centredRange = [] (float start, float end, float interval, float centre)
@@ -36,25 +40,25 @@ void Torvin_HalcyraAudioProcessor::createParameters()
         return r;
     };
 
-    overallVolParam     = addFloat (ParameterIds::overallVol, "Overall Vol", Range (0.0f, 1000.0f, 1.0f), 750.0f);
-    vowelPosParam       = addFloat (ParameterIds::vowelPos, "Vowel", Range (0.0f, 800.0f, 1.0f), 400.0f);
-    lfoRateParam        = addFloat (ParameterIds::lfoRate, "LFO Rate", centredRange (0.1f, 100.0f, 0.01f, 20.0f), 5.0f);
-    lfoAmountParam      = addFloat (ParameterIds::lfoAmount, "LFO Amount", Range (-100.0f, 100.0f, 0.1f), 0.0f);
+    addFloat (&P::overallVolParam, ParameterIds::overallVol, "Overall Vol", Range (0.0f, 1000.0f, 1.0f));
+    addFloat (&P::vowelPosParam, ParameterIds::vowelPos, "Vowel", Range (0.0f, 800.0f, 1.0f));
+    addFloat (&P::lfoRateParam, ParameterIds::lfoRate, "LFO Rate", centredRange (0.1f, 100.0f, 0.01f, 20.0f));
+    addFloat (&P::lfoAmountParam, ParameterIds::lfoAmount, "LFO Amount", Range (-100.0f, 100.0f, 0.1f));
 
     lfoKbResetParam = new juce::AudioParameterBool (juce::ParameterID { ParameterIds::lfoKbReset, ParameterIds::versionHint },
-                                                    "LFO Kb Reset", false);
+                                                    "LFO Kb Reset", StoredSettings::factoryValue (&P::lfoKbResetParam));
     addParameter (lfoKbResetParam);
 
-    formantStretchParam = addFloat (ParameterIds::formantStretch, "Formant", Range (0.25f, 4.0f, 0.001f), 1.0f);
-    glideParam          = addFloat (ParameterIds::glide, "Glide Time", Range (0.0f, 5000.0f, 1.0f), 0.0f);
-    lowCutParam         = addFloat (ParameterIds::lowCut, "Low Cut", centredRange (20.0f, 20000.0f, 1.0f, 1000.0f), 20.0f);
-    highCutParam        = addFloat (ParameterIds::highCut, "High Cut", centredRange (20.0f, 20000.0f, 1.0f, 1000.0f), 20000.0f);
-    detuneParam         = addFloat (ParameterIds::detune, "Detune", Range (0.0f, 100.0f, 1.0f), 1.0f);
-    spreadParam         = addFloat (ParameterIds::spread, "Spread", Range (0.0f, 100.0f, 1.0f), 0.0f);
-    attackParam         = addFloat (ParameterIds::attack, "Attack", Range (0.0f, 5000.0f, 1.0f), 200.0f);
-    releaseParam        = addFloat (ParameterIds::release, "Release", Range (0.0f, 5000.0f, 1.0f), 1500.0f);
-    airParam            = addFloat (ParameterIds::air, "Air", Range (0.0f, 1000.0f, 1.0f), 0.0f);
-    oscVolParam         = addFloat (ParameterIds::oscVol, "Osc Vol", Range (0.0f, 1000.0f, 1.0f), 1000.0f);
+    addFloat (&P::formantStretchParam, ParameterIds::formantStretch, "Formant", Range (0.25f, 4.0f, 0.001f));
+    addFloat (&P::glideParam, ParameterIds::glide, "Glide Time", Range (0.0f, 5000.0f, 1.0f));
+    addFloat (&P::lowCutParam, ParameterIds::lowCut, "Low Cut", centredRange (20.0f, 20000.0f, 1.0f, 1000.0f));
+    addFloat (&P::highCutParam, ParameterIds::highCut, "High Cut", centredRange (20.0f, 20000.0f, 1.0f, 1000.0f));
+    addFloat (&P::detuneParam, ParameterIds::detune, "Detune", Range (0.0f, 100.0f, 1.0f));
+    addFloat (&P::spreadParam, ParameterIds::spread, "Spread", Range (0.0f, 100.0f, 1.0f));
+    addFloat (&P::attackParam, ParameterIds::attack, "Attack", Range (0.0f, 5000.0f, 1.0f));
+    addFloat (&P::releaseParam, ParameterIds::release, "Release", Range (0.0f, 5000.0f, 1.0f));
+    addFloat (&P::airParam, ParameterIds::air, "Air", Range (0.0f, 1000.0f, 1.0f));
+    addFloat (&P::oscVolParam, ParameterIds::oscVol, "Osc Vol", Range (0.0f, 1000.0f, 1.0f));
 }
 
 //==============================================================================

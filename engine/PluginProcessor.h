@@ -50,6 +50,9 @@ public:
 
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** Applies a state block as setStateInformation does; false when the block was refused
+        and nothing changed. */
+    bool restoreState (const void* data, int sizeInBytes);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -99,34 +102,35 @@ public:
     std::atomic<bool>  isLfoKbReset { false };
     std::atomic<int>   isMonoMode { 0 };
 
-    // Settings written by the editor and the saved state.
-    std::atomic<float> tune { 0.0f };                       // semitones
-    std::atomic<int>   unisonVoicesNum { 9 };               // 1..8 mono stack, 9 poly
-    std::atomic<bool>  isGlideLegato { false };
-    std::atomic<float> velocitySensitivityAmount { 0.0f };
-    std::atomic<float> mwVowelAmt { 0.0f };
-    std::atomic<float> mwLfoAmt { 0.0f };
-    std::atomic<float> atVowelAmt { 0.0f };
-    std::atomic<float> atLfoAmt { 0.0f };
-    std::atomic<int>   pbRange { 2 };                       // semitones
-    std::atomic<int>   pbFormantRange { 0 };                // semitones
-    std::atomic<int>   modSourceSelection { 1 };
-    std::atomic<int>   MwDestSelection { 1 };
-    std::atomic<int>   AtDestSelection { 1 };
-    std::atomic<int>   velDestSelection { 1 };
-    std::atomic<int>   PbDestSelection { 1 };
-    std::atomic<float> lfoPhase { 0.0f };                   // sine-table units, 0..<2048
-    std::atomic<float> lfoEnvDelayTimeMs { 400.0f };
-    std::atomic<float> lfoEnvAttackTimeMs { 200.0f };
-    std::atomic<float> lfoEnvReleaseTimeMs { 1000.0f };
-    std::atomic<bool>  isLfoEnv { false };
-    std::atomic<bool>  isLfoPitch { true };
-    std::atomic<bool>  isLfoVowel { false };
-    std::atomic<bool>  isLfoFormant { false };
-    std::atomic<int>   vowelAmountMultuplier { 2 };
-    std::atomic<int>   formantAmountMultiplier { 2 };
-    std::atomic<int>   voiceType { 1 };
-    std::array<std::atomic<int>, 5> vowelOrder { { { 0 }, { 1 }, { 2 }, { 3 }, { 4 } } };
+    // Settings written by the editor and the saved state; their factory values, the init
+    // preset's values and how each is stored are in StoredSettings.
+    std::atomic<float> tune {};                   // semitones
+    std::atomic<int>   unisonVoicesNum {};        // 1..8 mono stack, 9 poly
+    std::atomic<bool>  isGlideLegato {};
+    std::atomic<float> velocitySensitivityAmount {};
+    std::atomic<float> mwVowelAmt {};
+    std::atomic<float> mwLfoAmt {};
+    std::atomic<float> atVowelAmt {};
+    std::atomic<float> atLfoAmt {};
+    std::atomic<int>   pbRange {};                // semitones
+    std::atomic<int>   pbFormantRange {};         // semitones
+    std::atomic<int>   modSourceSelection {};
+    std::atomic<int>   MwDestSelection {};
+    std::atomic<int>   AtDestSelection {};
+    std::atomic<int>   velDestSelection {};
+    std::atomic<int>   PbDestSelection {};
+    std::atomic<float> lfoPhase {};               // sine-table units, 0..<2048
+    std::atomic<float> lfoEnvDelayTimeMs {};
+    std::atomic<float> lfoEnvAttackTimeMs {};
+    std::atomic<float> lfoEnvReleaseTimeMs {};
+    std::atomic<bool>  isLfoEnv {};
+    std::atomic<bool>  isLfoPitch {};
+    std::atomic<bool>  isLfoVowel {};
+    std::atomic<bool>  isLfoFormant {};
+    std::atomic<int>   vowelAmountMultuplier {};
+    std::atomic<int>   formantAmountMultiplier {};
+    std::atomic<int>   voiceType {};
+    std::array<std::atomic<int>, 5> vowelOrder {};
     juce::String lastSavedPresetName;                        // message thread and state calls
 
     // Flags.

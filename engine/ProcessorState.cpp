@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "StoredSettings.h"
 
 #include <cmath>
 #include <limits>
@@ -136,6 +137,71 @@ namespace
     {
         return readInt (v) != 0 || v.toString().trim().equalsIgnoreCase ("true");
     }
+
+    using StoredSettings::Restore;
+
+    // Floats are widened to double: the text then carries enough digits to give the float back.
+    juce::var writtenValue (const StoredSettings::Setting& setting, const Torvin_HalcyraAudioProcessor& p)
+    {
+        const auto& w = setting.place;
+        if (w.floatParameter != nullptr) return (double) (p.*w.floatParameter)->get();
+        if (w.boolParameter != nullptr)  return (p.*w.boolParameter)->get();
+        if (w.floatMember != nullptr)    return (double) (p.*w.floatMember).load();
+        if (w.intMember != nullptr)      return (p.*w.intMember).load();
+        if (w.boolMember != nullptr)     return (p.*w.boolMember).load();
+        if (w.textMember != nullptr)     return p.*w.textMember;
+        return p.vowelOrder[(size_t) w.vowelOrderEntry].load();
+    }
+
+    void restoreSetting (const StoredSettings::Setting& setting, Torvin_HalcyraAudioProcessor& p, const juce::var& stored)
+    {
+        const auto& w = setting.place;
+
+        if (w.floatParameter != nullptr)
+        {
+            auto* parameter = p.*w.floatParameter;
+            const auto value = readFloat (stored);
+
+            if (setting.restore == Restore::unsnapped)
+            {
+                const auto& range = parameter->range;
+                parameter->setValueNotifyingHost ((value - range.start) / (range.end - range.start));
+            }
+            else
+            {
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            }
+        }
+        else if (w.boolParameter != nullptr)
+        {
+            (p.*w.boolParameter)->setValueNotifyingHost (readBool (stored) ? 1.0f : 0.0f);
+        }
+        else if (w.floatMember != nullptr)
+        {
+            auto value = readFloat (stored);
+            if (setting.restore == Restore::clamped)
+                value = juce::jlimit ((float) setting.lower, (float) setting.upper, value);
+            else if (setting.restore == Restore::wrappedPhase)
+                value = wrapLfoPhase (value);
+            (p.*w.floatMember).store (value);
+        }
+        else if (w.intMember != nullptr)
+        {
+            auto value = setting.restore == Restore::truncated ? truncateToInt ((double) readFloat (stored))
+                                                               : readInt (stored);
+            if (setting.restore == Restore::clamped)
+                value = juce::jlimit ((int) setting.lower, (int) setting.upper, value);
+            (p.*w.intMember).store (value);
+        }
+        else if (w.boolMember != nullptr)
+        {
+            (p.*w.boolMember).store (readBool (stored));
+        }
+        else if (w.textMember != nullptr)
+        {
+            p.*w.textMember = stored.toString();
+        }
+    }
 }
 
 juce::String formantAttributeName (int index)
@@ -150,60 +216,16 @@ void Torvin_HalcyraAudioProcessor::getStateInformation (juce::MemoryBlock& destD
     snapMainSmoothers();
 
     juce::ValueTree state (stateType);
-    auto set = [&state] (const char* name, const juce::var& value) { state.setProperty (name, value, nullptr); };
-    auto asDouble = [] (float x) { return juce::var ((double) x); };
 
-    set ("attackTimeMs",      asDouble (attackParam->get()));
-    set ("releaseTimeMs",     asDouble (releaseParam->get()));
-    set ("oscVolumeGain",     asDouble (oscVolParam->get()));
-    set ("lowCutHz",          asDouble (lowCutParam->get()));
-    set ("highCutHz",         asDouble (highCutParam->get()));
-    set ("overallVolumeGain", asDouble (overallVolParam->get()));
-    set ("airVolumeGain",     asDouble (airParam->get()));
-    set ("vowelPosition",     asDouble (vowelPosParam->get()));
-    set ("formantStretch",    asDouble (formantStretchParam->get()));
-    set ("lfoAmountKnob",     asDouble (lfoAmountParam->get()));
-    set ("lfoRate",           asDouble (lfoRateParam->get()));
-    set ("detuneAmount",      asDouble (detuneParam->get()));
-    set ("tune",              asDouble (tune.load()));
-    set ("spreadAmount",      asDouble (spreadParam->get()));
-    set ("unisonVoicesNum",   unisonVoicesNum.load());
-    set ("glideTimeMs",       asDouble (glideParam->get()));
-    set ("isGlideLegato",     isGlideLegato.load());
-    set ("velocitySensitivityAmount", asDouble (velocitySensitivityAmount.load()));
-    set ("mwVowelAmt",        asDouble (mwVowelAmt.load()));
-    set ("mwLfoAmt",          asDouble (mwLfoAmt.load()));
-    set ("atVowelAmt",        asDouble (atVowelAmt.load()));
-    set ("atLfoAmt",          asDouble (atLfoAmt.load()));
-    set ("pbRange",           pbRange.load());
-    set ("pbFormantRange",    pbFormantRange.load());
-    set ("lastSavedPresetName", lastSavedPresetName);
-    set ("modSourceSelection", modSourceSelection.load());
-    set ("MwDestSelection",   MwDestSelection.load());
-    set ("AtDestSelection",   AtDestSelection.load());
-    set ("velDestSelection",  velDestSelection.load());
-    set ("PbDestSelection",   PbDestSelection.load());
-    set ("lfoPhase",          asDouble (lfoPhase.load()));
-    set ("lfoEnvDelayTimeMs", asDouble (lfoEnvDelayTimeMs.load()));
-    set ("lfoEnvAttackTimeMs", asDouble (lfoEnvAttackTimeMs.load()));
-    set ("lfoEnvReleaseTimeMs", asDouble (lfoEnvReleaseTimeMs.load()));
-    set ("isLfoKbReset",      lfoKbResetParam->get());
-    set ("isLfoEnv",          isLfoEnv.load());
-    set ("isLfoPitch",        isLfoPitch.load());
-    set ("isLfoVowel",        isLfoVowel.load());
-    set ("isLfoFormant",      isLfoFormant.load());
-    set ("formantAmountMultiplier", formantAmountMultiplier.load());
-    set ("vowelAmountMultuplier", vowelAmountMultuplier.load());
-    set ("voiceType",         voiceType.load());
-    for (int i = 0; i < 5; ++i)
-        set (("vowelOrder" + juce::String (i)).toRawUTF8(), vowelOrder[(size_t) i].load());
+    for (const auto& setting : StoredSettings::all())
+        state.setProperty (setting.attribute, writtenValue (setting, *this), nullptr);
 
     float table[FormantsTableLayout::numValues];
     copyFormantsTable (table);
     for (int i = 0; i < FormantsTableLayout::numValues; ++i)
         state.setProperty (formantAttributeName (i), (double) table[i], nullptr);
 
-    set ("stateVersion", 1);
+    state.setProperty ("stateVersion", 1, nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -211,109 +233,51 @@ void Torvin_HalcyraAudioProcessor::getStateInformation (juce::MemoryBlock& destD
 
 void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool Torvin_HalcyraAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     if (! xmlTextIsSafeToRead (data, sizeInBytes))
-        return;
+        return false;
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
-        return;
+        return false;
 
     const auto state = juce::ValueTree::fromXml (*xml);
     if (! state.isValid())
-        return;
-
-    auto has = [&state] (const char* name) { return state.hasProperty (name); };
-    auto get = [&state] (const char* name) { return state.getProperty (name); };
-
-    auto restoreParam = [&] (const char* name, juce::RangedAudioParameter* param)
-    {
-        if (has (name))
-            param->setValueNotifyingHost (param->convertTo0to1 (readFloat (get (name))));
-    };
-    // Settings the audio path computes with are kept inside the ranges their controls offer,
-    // so no stored value, however wild, can drive the output to infinity.
-    auto restoreFloat = [&] (const char* name, std::atomic<float>& member,
-                             float lo = std::numeric_limits<float>::lowest(), float hi = std::numeric_limits<float>::max())
-    {
-        if (has (name))
-            member.store (juce::jlimit (lo, hi, readFloat (get (name))));
-    };
-    auto restoreInt = [&] (const char* name, std::atomic<int>& member,
-                           int lo = std::numeric_limits<int>::min(), int hi = std::numeric_limits<int>::max())
-    {
-        if (has (name))
-            member.store (juce::jlimit (lo, hi, readInt (get (name))));
-    };
-    auto restoreTruncated = [&] (const char* name, std::atomic<int>& member)
-    {
-        if (has (name))
-            member.store (truncateToInt ((double) readFloat (get (name))));
-    };
-    auto restoreBool = [&] (const char* name, std::atomic<bool>& member)
-    {
-        if (has (name))
-            member.store (readBool (get (name)));
-    };
+        return false;
 
     // "stateVersion" is written for future readers; this one needs nothing from it.
 
-    restoreParam ("attackTimeMs", attackParam);
-    restoreParam ("releaseTimeMs", releaseParam);
-    restoreParam ("oscVolumeGain", oscVolParam);
-    restoreParam ("lowCutHz", lowCutParam);
-    restoreParam ("highCutHz", highCutParam);
-    restoreParam ("overallVolumeGain", overallVolParam);
-    restoreParam ("airVolumeGain", airParam);
-    if (has ("vowelPosition"))
-        vowelPosParam->setValueNotifyingHost (readFloat (get ("vowelPosition")) / 800.0f);
-    restoreParam ("formantStretch", formantStretchParam);
-    restoreParam ("lfoAmountKnob", lfoAmountParam);
-    restoreParam ("lfoRate", lfoRateParam);
-    restoreParam ("detuneAmount", detuneParam);
-    restoreFloat ("tune", tune, -1.0f, 1.0f);
-    restoreParam ("spreadAmount", spreadParam);
-    restoreInt ("unisonVoicesNum", unisonVoicesNum, 1, 9);
-    restoreParam ("glideTimeMs", glideParam);
-    restoreBool ("isGlideLegato", isGlideLegato);
-    restoreFloat ("velocitySensitivityAmount", velocitySensitivityAmount, 0.0f, 1.0f);
-    restoreFloat ("mwVowelAmt", mwVowelAmt, -1.0f, 1.0f);
-    restoreFloat ("mwLfoAmt", mwLfoAmt, -1.0f, 1.0f);
-    restoreFloat ("atVowelAmt", atVowelAmt, -1.0f, 1.0f);
-    restoreFloat ("atLfoAmt", atLfoAmt, -1.0f, 1.0f);
-    restoreInt ("pbRange", pbRange, 0, 12);
-    if (has ("pbRange"))
-        applyPitchBendRange();
-    restoreInt ("pbFormantRange", pbFormantRange, 0, 24);
-    if (has ("lastSavedPresetName"))
-        lastSavedPresetName = get ("lastSavedPresetName").toString();
-    restoreTruncated ("modSourceSelection", modSourceSelection);
-    restoreTruncated ("MwDestSelection", MwDestSelection);
-    restoreTruncated ("AtDestSelection", AtDestSelection);
-    restoreTruncated ("velDestSelection", velDestSelection);
-    restoreTruncated ("PbDestSelection", PbDestSelection);
-    if (has ("lfoPhase"))
-        lfoPhase.store (wrapLfoPhase (readFloat (get ("lfoPhase"))));
-    restoreFloat ("lfoEnvDelayTimeMs", lfoEnvDelayTimeMs);
-    restoreFloat ("lfoEnvAttackTimeMs", lfoEnvAttackTimeMs);
-    restoreFloat ("lfoEnvReleaseTimeMs", lfoEnvReleaseTimeMs);
-    if (has ("isLfoKbReset"))
-        lfoKbResetParam->setValueNotifyingHost (readBool (get ("isLfoKbReset")) ? 1.0f : 0.0f);
-    restoreBool ("isLfoEnv", isLfoEnv);
-    restoreBool ("isLfoPitch", isLfoPitch);
-    restoreBool ("isLfoVowel", isLfoVowel);
-    restoreBool ("isLfoFormant", isLfoFormant);
-    restoreInt ("formantAmountMultiplier", formantAmountMultiplier, 1, 4);
-    restoreInt ("vowelAmountMultuplier", vowelAmountMultuplier, 1, 4);
-    restoreInt ("voiceType", voiceType, 0, 4);
+    // The vowel order comes back as a whole, and only when its first entry is stored.
+    bool vowelOrderStored = false;
 
-    if (has ("vowelOrder0"))
-        for (int i = 0; i < 5; ++i)
+    for (const auto& setting : StoredSettings::all())
+    {
+        const juce::Identifier name (setting.attribute);
+
+        if (setting.restore == StoredSettings::Restore::vowelOrder)
         {
-            const auto name = "vowelOrder" + juce::String (i);
-            vowelOrder[(size_t) i].store (state.hasProperty (name) ? juce::jlimit (0, 4, readInt (state.getProperty (name))) : 0);
+            if (setting.place.vowelOrderEntry == 0)
+                vowelOrderStored = state.hasProperty (name);
+            if (vowelOrderStored)
+                vowelOrder[(size_t) setting.place.vowelOrderEntry].store (state.hasProperty (name)
+                    ? juce::jlimit ((int) setting.lower, (int) setting.upper, readInt (state.getProperty (name))) : 0);
+            continue;
         }
 
-    if (has ("t0_v0_f0_freq"))
+        if (! state.hasProperty (name))
+            continue;
+
+        restoreSetting (setting, *this, state.getProperty (name));
+
+        if (setting.afterRestore != nullptr)
+            (this->*setting.afterRestore)();
+    }
+
+    if (state.hasProperty ("t0_v0_f0_freq"))
     {
         float table[FormantsTableLayout::numValues];
         copyFormantsTable (table);
@@ -324,11 +288,9 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
                 table[i] = boundedFormantValue (readFloat (state.getProperty (name)), i % 3);
         }
         for (int i = 0; i < FormantsTableLayout::numValues; ++i)
-        {
-            formantsTable.set (i, table[i]);
-            formantsTableShadow.set (i, table[i]);
-        }
+            writeFormantValue (i, table[i]);
     }
 
     stateLoaded = true;
+    return true;
 }

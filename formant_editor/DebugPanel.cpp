@@ -257,10 +257,7 @@ void DebugPanel::writeFormantFromSliders (int column)
     if (! applyToAllVowels && ! applyToAllFormants)
     {
         for (int p = 0; p < 3; ++p)
-        {
-            formantsTable.set (t, v, column, p, values[p]);
-            formantsTableShadow.set (t, v, column, p, values[p]);
-        }
+            writeFormantValue (FormantsTableLayout::index (t, v, column, p), values[p]);
     }
     else
     {
@@ -311,9 +308,8 @@ void DebugPanel::resetVowel()
     {
         for (int p = 0; p < 3; ++p)
         {
-            const float value = factoryFormantsTable[FormantsTableLayout::index (t, v, f, p)];
-            formantsTable.set (t, v, f, p, value);
-            formantsTableShadow.set (t, v, f, p, value);
+            const int entry = FormantsTableLayout::index (t, v, f, p);
+            writeFormantValue (entry, factoryFormantsTable[entry]);
         }
     }
 

@@ -29,14 +29,7 @@ bool PresetManager::applyStateBlock (const void* data, size_t size)
     if (size > (size_t) std::numeric_limits<int>::max())
         return false;
 
-    // The processor marks every block it accepts and ignores the others without a word,
-    // so clear the mark first to learn which happened, and put it back afterwards.
-    const auto wasLoaded = processor->stateLoaded;
-    processor->stateLoaded = false;
-    processor->setStateInformation (data, (int) size);
-    const auto accepted = processor->stateLoaded;
-    processor->stateLoaded = accepted || wasLoaded;
-    return accepted;
+    return processor->restoreState (data, (int) size);
 }
 
 void PresetManager::takeName (const juce::String& name)

@@ -2,6 +2,9 @@
 
 #include "FormantTableGuard.h"
 
+#include <limits>
+#include <utility>
+
 using FormantsTableLayout::index;
 
 namespace
@@ -199,4 +202,28 @@ TEST (FormantsTable, CopyReturnsLiveValuesNotShadow)
     copyFormantsTable (copy);
     EXPECT_EQ (copy[index (3, 0, 0, 0)], 20000.0f);
     EXPECT_EQ (formantsTableShadow.get (3, 0, 0, 0), 30000.0f);
+}
+
+TEST (FormantsTable, AbsoluteWriteMovesBothTablesAndRefusesWhatCannotSound)
+{
+    FormantTableGuard guard;
+    // A clamped proportional edit leaves the shadow apart from the live table.
+    applyFormantEdit (3, 0, 0, 15000.0f, 1.0f, 10.0f, 1.0f, 1.0f, 1.0f, false, false);
+    applyFormantEdit (3, 1, 0, formantsTable.get (3, 1, 0, 0), 1.0f, 10.0f, 2.0f, 1.0f, 1.0f, true, false);
+    const int entry = index (3, 0, 0, 0);
+    ASSERT_NE (formantsTable.get (entry), formantsTableShadow.get (entry));
+
+    writeFormantValue (entry, 321.0f);
+    EXPECT_EQ (formantsTable.get (entry), 321.0f);
+    EXPECT_EQ (formantsTableShadow.get (entry), 321.0f);
+
+    float before[FormantsTableLayout::numValues];
+    copyFormantsTable (before);
+    const std::pair<int, float> refused[] = { { entry, std::numeric_limits<float>::quiet_NaN() },
+                                              { entry, std::numeric_limits<float>::infinity() },
+                                              { -1, 1.0f }, { FormantsTableLayout::numValues, 1.0f } };
+    for (const auto& [i, value] : refused)
+        writeFormantValue (i, value);
+    EXPECT_EQ (countDifferences (before, formantsTable), 0);
+    EXPECT_EQ (formantsTableShadow.get (entry), 321.0f);
 }

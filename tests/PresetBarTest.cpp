@@ -268,8 +268,7 @@ TEST_F (PresetBar, DamagedPresetFilesNeitherBreakTheInstanceNorMisnameIt)
     for (const auto& [what, content] : cases)
     {
         Torvin_HalcyraAudioProcessor judge;
-        judge.setStateInformation (content.getData(), (int) content.getSize());
-        const auto accepted = judge.stateLoaded;
+        const auto accepted = judge.restoreState (content.getData(), (int) content.getSize());
 
         for (const bool viaImport : { false, true })
         {

@@ -240,6 +240,24 @@ TEST (SavedState, RejectedBlocksChangeNothing)
     }
 }
 
+TEST (SavedState, RestoreSaysWhetherItAppliedAndLoadedStaysLoaded)
+{
+    FormantTableGuard guard;
+    Torvin_HalcyraAudioProcessor p;
+    const auto refused = juce::MemoryBlock ("VC1!xxxxxxxx", 12);
+    const auto taken = blockWith ({ { "attackTimeMs", "42" } });
+
+    EXPECT_FALSE (p.restoreState (refused.getData(), (int) refused.getSize()));
+    EXPECT_FALSE (p.stateLoaded);
+    EXPECT_TRUE (p.restoreState (taken.getData(), (int) taken.getSize()));
+    EXPECT_TRUE (p.stateLoaded);
+
+    // A refusal after a taken state says so, and the processor still counts as loaded.
+    EXPECT_FALSE (p.restoreState (refused.getData(), (int) refused.getSize()));
+    EXPECT_TRUE (p.stateLoaded);
+    EXPECT_EQ (p.attackParam->get(), 42.0f);
+}
+
 TEST (SavedState, LengthLargerThanDataParsesWhatIsThere)
 {
     Torvin_HalcyraAudioProcessor p;

@@ -178,9 +178,7 @@ TEST (StateFuzz, MutatedBlocksNeverHangCrashOrBreakTheOutput)
     {
         watchdog.beginStep (c);
         const auto block = mutator.mutate (base);
-        p.stateLoaded = false;   // tells whether this block was taken
-        p.setStateInformation (block.getData(), (int) block.getSize());
-        const bool taken = p.stateLoaded;
+        const bool taken = p.restoreState (block.getData(), (int) block.getSize());
         accepted += taken ? 1 : 0;
 
         // A short phrase with every controller moving.
