@@ -116,7 +116,8 @@ void LFOSettings::setupEnvelopeKnob (juce::Slider& knob, juce::Label& label, con
 {
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setRange (0.0, maximum, 1.0);
-    knob.setValue (startValue, juce::sendNotificationAsync);
+    // Shown until the first sync; no notification, so opening the window never writes a time.
+    knob.setValue (startValue, juce::dontSendNotification);
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 66, 16);
     knob.setTextValueSuffix (" ms");
     addAndMakeVisible (knob);

@@ -96,7 +96,7 @@ Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_H
     // Osc Vol starts at its full level until the first refresh; its default follows the processor.
     oscVolSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     oscVolSlider.setRange (0, 1000, 1);
-    oscVolSlider.setValue (1000, juce::sendNotificationAsync);
+    oscVolSlider.setValue (1000, juce::dontSendNotification);
     oscVolSlider.defaultValue = audioProcessor.oscVolParam->get();
     oscVolSlider.setNumDecimalPlacesToDisplay (0);
     oscVolSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 22);
@@ -218,7 +218,9 @@ void Torvin_HalcyraAudioProcessorEditor::setupKnob (ResettableSlider& slider, ju
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setRange (minimum, maximum, decimals > 0 ? 0.1 : 1.0);
-    slider.setValue (startValue, juce::sendNotificationAsync);
+    // No notification: the knob rounds to its own step, and writing that back would change
+    // a project the user only looked at.
+    slider.setValue (startValue, juce::dontSendNotification);
     slider.defaultValue = startValue;
     slider.setNumDecimalPlacesToDisplay (juce::jmax (0, decimals));
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 22);
@@ -240,7 +242,7 @@ void Torvin_HalcyraAudioProcessorEditor::setupAmountSlider (ResettableSlider& sl
 {
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setRange (minimum, 100, 1);
-    slider.setValue (0, juce::sendNotificationAsync);
+    slider.setValue (0, juce::dontSendNotification);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 22);
     slider.setTextValueSuffix (" %");
     addAndMakeVisible (slider);
@@ -271,7 +273,7 @@ void Torvin_HalcyraAudioProcessorEditor::setupVowelAndFormantSliders()
 {
     vowelSlider.setSliderStyle (juce::Slider::LinearVertical);
     vowelSlider.setRange (0, 800, 0);
-    vowelSlider.setValue (400, juce::sendNotificationAsync);
+    vowelSlider.setValue (400, juce::dontSendNotification);
     vowelSlider.defaultValue = 800.0 - audioProcessor.vowelPosParam->get();
     vowelSlider.onValueChange = [this] { onVowelSliderChanged(); };
     vowelSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -288,7 +290,7 @@ void Torvin_HalcyraAudioProcessorEditor::setupVowelAndFormantSliders()
 
     formantSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     formantSlider.setRange (-24, 24, 0.1);
-    formantSlider.setValue (0, juce::sendNotificationAsync);
+    formantSlider.setValue (0, juce::dontSendNotification);
     formantSlider.defaultValue = 12.0 * (double) std::log2 (audioProcessor.formantStretchParam->get());
     formantSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     formantSlider.onValueChange = [this]

@@ -55,17 +55,29 @@ void Torvin_HalcyraAudioProcessorEditor::timerCallback()
     select (modWheelDestBox, p.MwDestSelection.load());
     select (aftertouchDestBox, p.AtDestSelection.load());
 
-    // A restored destination the boxes don't offer leaves its amount slider as it is.
-    if (auto* amount = amountForDestination (0, modWheelDestBox.getSelectedId()))
-        show (modWheelAmountSlider, *amount);
-    if (auto* amount = amountForDestination (2, aftertouchDestBox.getSelectedId()))
-        show (aftertouchAmountSlider, *amount);
+    // A restored destination the boxes don't offer has no amount: its slider rests at 0, as in a newly opened editor.
+    for (auto route : { modWheelRoute(), aftertouchRoute() })
+    {
+        const auto* amount = amountForDestination (route.firstEntry, route.destinationBox.getSelectedId());
+        show (route.amountSlider, amount != nullptr ? *amount : 0.0);
+    }
 
     select (pitchBendRangeBox, p.pbRange.load() + 1);
     select (pitchBendDestBox, p.PbDestSelection.load());
     select (formantBendRangeBox, p.pbFormantRange.load() + 1);
 
     show (formantSlider, formantSemitones (p.formantStretchParam));
+
+    // A restore or automation can change anything underneath: the panel, the letters and the
+    // pop-ups show it as a newly opened editor would. All of it only reads the processor.
+    updateModulationControls();
+    updateVowelLabels();
+
+    if (formantEditorWindow != nullptr)
+        formantEditorWindow->panel.syncFromProcessor();
+
+    if (lfoSettingsWindow != nullptr)
+        lfoSettingsWindow->settings.syncFromProcessor();
 }
 
 void Torvin_HalcyraAudioProcessorEditor::updateSliderDefaults()
@@ -123,19 +135,11 @@ void Torvin_HalcyraAudioProcessorEditor::setSliderResetValues()
 void Torvin_HalcyraAudioProcessorEditor::refreshFromProcessor()
 {
     updateSliderDefaults();
+    // Brings the hidden windows along too, so they are right when shown again.
     timerCallback();
-    updateVowelLabels();
-    updateModulationControls();
 
-    // Hidden windows follow too, so they are right when shown again.
     if (formantEditorWindow != nullptr)
-    {
-        formantEditorWindow->panel.syncFromProcessor();
         formantEditorWindow->panel.clearApplyToAll();
-    }
-
-    if (lfoSettingsWindow != nullptr)
-        lfoSettingsWindow->settings.syncFromProcessor();
 }
 
 void Torvin_HalcyraAudioProcessorEditor::updateVowelLabels()
@@ -144,7 +148,9 @@ void Torvin_HalcyraAudioProcessorEditor::updateVowelLabels()
     {
         // The processor keeps every entry of the order within 0 to 4.
         const int vowel = audioProcessor.vowelOrder[i].load();
-        vowelLabels[i].setText (EditorTexts::vowelLetters[vowel], juce::dontSendNotification);
+        // Compared first: every tick relabels, and an unchanged letter costs no new string.
+        if (vowelLabels[i].getText() != EditorTexts::vowelLetters[vowel])
+            vowelLabels[i].setText (EditorTexts::vowelLetters[vowel], juce::dontSendNotification);
         vowelLabels[i].setJustificationType (juce::Justification::centred);
     }
 }

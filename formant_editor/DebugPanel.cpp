@@ -216,8 +216,10 @@ void DebugPanel::selectVowel (int index)
 
 void DebugPanel::refreshVowelButtons()
 {
+    // Compared first: the editor's every tick relabels, and an unchanged letter costs no new string.
     for (int i = 0; i < 5; ++i)
-        vowelButtons[(size_t) i].setButtonText (EditorTexts::vowelLetters[vowelIdAt (i)]);
+        if (const char* letter = EditorTexts::vowelLetters[vowelIdAt (i)]; vowelButtons[(size_t) i].getButtonText() != letter)
+            vowelButtons[(size_t) i].setButtonText (letter);
 
     if (onVowelOrderChanged)
         onVowelOrderChanged();

@@ -137,7 +137,7 @@ TEST (EditorControls, RestoredDestinationsTheBoxesLackNeverReachTheAmounts)
 
         const auto amounts = f.e.modAmountByDestination;
         EXPECT_EQ (f.e.modWheelDestBox.getSelectedId(), 0);
-        EXPECT_EQ (f.e.modWheelAmountSlider.getValue(), 11.0) << "left as it was";
+        EXPECT_EQ (f.e.modWheelAmountSlider.getValue(), 0.0) << "no amount to show";
 
         f.e.modWheelAmountSlider.setValue (33, juce::sendNotificationSync);
         f.e.aftertouchAmountSlider.setValue (-44, juce::sendNotificationSync);

@@ -7,14 +7,6 @@
 
 #include <memory>
 
-/** Delivers the messages already waiting (deferred notifications), then returns. */
-inline void pumpPendingMessages()
-{
-    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
-    {
-    }
-}
-
 /** The editor with its parts in reach of the tests. */
 struct InspectableEditor : public Torvin_HalcyraAudioProcessorEditor
 {

@@ -1,5 +1,7 @@
 #include "EditorHarness.h"
+#include "FormantTableGuard.h"
 #include "RenderHarness.h"
+#include "RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +11,18 @@
 
 namespace
 {
-    /** Counts the parameter writes that reach the host. */
+    /** Counts the parameter writes that reach the host, and any other change it is told of. */
     struct WriteCounter : public juce::AudioProcessorListener
     {
         explicit WriteCounter (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
         ~WriteCounter() override { processor.removeListener (this); }
 
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++writes; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++otherChanges; }
 
         juce::AudioProcessor& processor;
         int writes = 0;
+        int otherChanges = 0;
     };
 
     struct Shown
@@ -143,7 +146,7 @@ TEST (EditorRefresh, StateRestoreShowsWithinATickWithoutWritingBack)
     EXPECT_EQ (counter.writes, 0);
 }
 
-TEST (EditorRefresh, FirstNotificationsWriteBackTheProcessorsValuesNotTheStartingOnes)
+TEST (EditorRefresh, OpeningShowsTheProcessorsValuesNotTheStartingOnes)
 {
     // Osc Vol starts at 1000 and the vowel slider at 400 before the first refresh.
     Torvin_HalcyraAudioProcessor p;
@@ -258,4 +261,270 @@ TEST (EditorLookAndFeel, EitherOfTwoOpenEditorsKeepsItsFontsWhenTheOtherCloses)
         EXPECT_FALSE (dynamic_cast<PluginFontLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr);
         EXPECT_EQ (typefaceNameNow(), systemFace);
     }
+}
+
+//==============================================================================
+namespace
+{
+    /** Values off every control's step, in every setting a control shows: what a knob
+        would round them to differs from what is stored. */
+    void setOffGridValues (Torvin_HalcyraAudioProcessor& p, int wheelDestination, int pressureDestination)
+    {
+        RenderHarness::set (p.attackParam, 1233);
+        RenderHarness::set (p.releaseParam, 322);
+        RenderHarness::set (p.oscVolParam, 457);
+        RenderHarness::set (p.lowCutParam, 346);
+        RenderHarness::set (p.highCutParam, 6788);
+        RenderHarness::set (p.airParam, 78);
+        RenderHarness::set (p.overallVolParam, 641);
+        RenderHarness::set (p.vowelPosParam, 123);
+        RenderHarness::set (p.formantStretchParam, 1.337f);     // 5.03 semitones on a 0.1 step
+        RenderHarness::set (p.lfoAmountParam, -33.3f);
+        RenderHarness::set (p.lfoRateParam, 9.55f);             // the knob steps by 0.1
+        RenderHarness::set (p.detuneParam, 63);
+        RenderHarness::set (p.spreadParam, 47);
+        RenderHarness::set (p.glideParam, 901);
+        p.lfoKbResetParam->setValueNotifyingHost (1.0f);
+        p.tune = 0.3755f;                                       // 37.55 cents on a whole-cent knob
+        p.unisonVoicesNum = 4;
+        p.isGlideLegato = true;
+        p.velocitySensitivityAmount = 0.755f;
+        p.mwVowelAmt = -0.4321f;
+        p.mwLfoAmt = 0.1234f;
+        p.atVowelAmt = 0.5678f;
+        p.atLfoAmt = -0.2468f;
+        p.pbRange = 7;
+        p.pbFormantRange = 5;                                   // the box offers even ranges only
+        p.modSourceSelection = 2;
+        p.MwDestSelection = wheelDestination;
+        p.AtDestSelection = pressureDestination;
+        p.PbDestSelection = 2;
+        p.lfoPhase = 123.45f;                                   // 21.7 degrees on a whole-degree slider
+        p.lfoEnvDelayTimeMs = 123.5f;
+        p.lfoEnvAttackTimeMs = 456.25f;
+        p.lfoEnvReleaseTimeMs = 789.75f;
+        p.isLfoEnv = true;
+        p.isLfoPitch = false;
+        p.isLfoVowel = true;
+        p.isLfoFormant = true;
+        p.vowelAmountMultuplier = 3;
+        p.formantAmountMultiplier = 4;
+        p.voiceType = 3;
+        for (size_t i = 0; i < 5; ++i)
+            p.vowelOrder[i] = 4 - (int) i;
+
+        // The row the formant editor shows (Child, the vowel at position 123: button 1, vowel 3),
+        // off the sliders' steps and below the gain slider's floor.
+        for (int f = 0; f < 5; ++f)
+        {
+            formantsTable.set (3, 3, f, 0, 432.5f + 100.0f * (float) f);
+            formantsTable.set (3, 3, f, 1, f == 0 ? 0.0f : 0.123456f);
+            formantsTable.set (3, 3, f, 2, 7.654321f);
+            for (int q = 0; q < 3; ++q)
+                formantsTableShadow.set (3, 3, f, q, formantsTable.get (3, 3, f, q));
+        }
+    }
+
+    juce::MemoryBlock offGridState (int wheelDestination, int pressureDestination)
+    {
+        Torvin_HalcyraAudioProcessor source;
+        setOffGridValues (source, wheelDestination, pressureDestination);
+        return PresetTestSupport::stateOf (source);
+    }
+
+    void restore (Torvin_HalcyraAudioProcessor& p, const juce::MemoryBlock& state)
+    {
+        p.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    /** Runs the message loop until one more tick of the editor has shown the processor. */
+    void runPastATick (Torvin_HalcyraAudioProcessor& p, InspectableEditor& e)
+    {
+        pumpPendingMessages();
+        p.modWheelValue = 0.5f;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return e.modWheelOnLabel.isVisible(); }));
+        p.modWheelValue = 0.0f;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! e.modWheelOnLabel.isVisible(); }));
+        pumpPendingMessages();
+    }
+}
+
+TEST (EditorRefresh, OpeningTheEditorAndBothWindowsWritesNothing)
+{
+    // Both destinations of each source, so that every amount is the one its slider shows.
+    struct Case { int wheelDestination, pressureDestination; };
+    for (const auto& c : { Case { 1, 2 }, Case { 2, 1 } })
+    {
+        SCOPED_TRACE (c.wheelDestination);
+        FormantTableGuard guard;
+        PresetTestSupport::ScopedHome home;
+        Torvin_HalcyraAudioProcessor p;
+        restore (p, offGridState (c.wheelDestination, c.pressureDestination));
+        const auto before = PresetTestSupport::stateOf (p);
+        WriteCounter counter (p);
+        {
+            InspectableEditor e (p);
+            e.openLfoSettings();
+            e.openFormantEditor();
+            runPastATick (p, e);
+
+            // Shown again after closing: the second opening writes nothing either.
+            e.lfoSettingsWindow->closeButtonPressed();
+            e.formantEditorWindow->closeButtonPressed();
+            e.openLfoSettings();
+            e.openFormantEditor();
+            runPastATick (p, e);
+        }
+        pumpPendingMessages();
+
+        EXPECT_EQ (counter.writes, 0);
+        EXPECT_EQ (counter.otherChanges, 0);
+        EXPECT_EQ (PresetTestSupport::stateOf (p), before);
+        EXPECT_EQ (p.lfoRateParam->get(), 9.55f);
+        EXPECT_EQ (p.lfoEnvAttackTimeMs.load(), 456.25f);
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** One line per component of a tree: its place, kind, visibility, enablement and what it shows. */
+    void describe (juce::Component& c, const juce::String& path, juce::StringArray& lines)
+    {
+        juce::String line = path + " " + typeid (c).name() + (c.isVisible() ? " shown" : " hidden")
+                            + (c.isEnabled() ? "" : " disabled") + " " + c.getBounds().toString();
+
+        if (auto* slider = dynamic_cast<juce::Slider*> (&c))
+            line << " value " << juce::String (slider->getValue(), 6);
+        if (auto* glide = dynamic_cast<GlideSlider*> (&c))
+            line << (glide->legato ? " legato" : "");
+        if (auto* label = dynamic_cast<juce::Label*> (&c))
+            line << " text \"" << label->getText() << "\"";
+        if (auto* button = dynamic_cast<juce::Button*> (&c))
+            line << " \"" << button->getButtonText() << "\"" << (button->getToggleState() ? " on" : " off");
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+            line << " id " << box->getSelectedId() << " \"" << box->getText() << "\"";
+
+        lines.add (line);
+
+        for (int i = 0; i < c.getNumChildComponents(); ++i)
+            describe (*c.getChildComponent (i), path + "/" + juce::String (i), lines);
+    }
+
+    /** All an editor shows, with the modulation panel and both windows open. */
+    juce::StringArray shownBy (InspectableEditor& e)
+    {
+        juce::StringArray lines;
+        describe (e, "editor", lines);
+        describe (e.lfoSettingsWindow->settings, "lfo", lines);
+        describe (e.formantEditorWindow->panel, "formants", lines);
+        return lines;
+    }
+
+    void openEverything (InspectableEditor& e)
+    {
+        e.clickPanelButton (e.leftPanelButton);
+        e.openLfoSettings();
+        e.openFormantEditor();
+    }
+
+    /** The first lines that differ, for a readable failure. */
+    juce::String differences (const juce::StringArray& a, const juce::StringArray& b)
+    {
+        juce::String text;
+        for (int i = 0, shown = 0; i < juce::jmax (a.size(), b.size()) && shown < 12; ++i)
+            if (a[i] != b[i])
+            {
+                text << "\n  open:  " << a[i] << "\n  fresh: " << b[i];
+                ++shown;
+            }
+        return text;
+    }
+}
+
+TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
+{
+    // Each change arrives with the modulation panel and both windows open, showing other settings.
+    struct Case
+    {
+        const char* name;
+        std::function<void (Torvin_HalcyraAudioProcessor&)> change;
+    };
+
+    const Case cases[] = {
+        { "restore: P. Bend to formant, vowel order reversed, every window setting moved",
+          [] (Torvin_HalcyraAudioProcessor& p)
+          {
+              Torvin_HalcyraAudioProcessor source;
+              setOffGridValues (source, 1, 2);
+              source.modSourceSelection = 4;
+              restore (p, PresetTestSupport::stateOf (source));
+          } },
+        { "restore: destinations and a voice mode the boxes don't offer",
+          [] (Torvin_HalcyraAudioProcessor& p)
+          {
+              Torvin_HalcyraAudioProcessor source;
+              setOffGridValues (source, 3, 0);
+              source.modSourceSelection = 3;
+              restore (p, PresetTestSupport::stateOf (source));
+          } },
+        { "host automation: key reset and vowel position",
+          [] (Torvin_HalcyraAudioProcessor& p)
+          {
+              p.lfoKbResetParam->setValueNotifyingHost (1.0f);
+              RenderHarness::set (p.vowelPosParam, 777);
+              RenderHarness::set (p.lfoRateParam, 42.42f);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FormantTableGuard guard;
+        PresetTestSupport::ScopedHome home;
+
+        Torvin_HalcyraAudioProcessor p;
+        p.stateLoaded = true;   // keeps the processor's own values rather than the init preset
+        p.MwDestSelection = 2;
+        InspectableEditor e (p);
+        openEverything (e);
+        runPastATick (p, e);
+
+        c.change (p);
+        const auto changed = PresetTestSupport::stateOf (p);
+
+        Torvin_HalcyraAudioProcessor freshProcessor;
+        restore (freshProcessor, changed);
+        InspectableEditor fresh (freshProcessor);
+        openEverything (fresh);
+
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return shownBy (e) == shownBy (fresh); }))
+            << differences (shownBy (e), shownBy (fresh));
+        runPastATick (p, e);
+        EXPECT_EQ (PresetTestSupport::stateOf (p), changed) << "nothing written back";
+    }
+}
+
+TEST (EditorRefresh, AnIdleTickRepaintsNothingWithEveryPartOpen)
+{
+    FormantTableGuard guard;
+    EditorFixture f;
+    restore (f.processor, offGridState (2, 1));
+    openEverything (f.e);
+    f.e.timerCallback();
+
+    // Each counter sees its component's repaints and its children's.
+    std::vector<RepaintCounter*> counters;
+    for (juce::Component* c : { (juce::Component*) &f.e, (juce::Component*) f.e.lfoSettingsWindow.get(),
+                                (juce::Component*) f.e.formantEditorWindow.get() })
+    {
+        counters.push_back (new RepaintCounter());
+        c->setCachedComponentImage (counters.back());
+        counters.back()->count = 0;   // installing it repaints once
+    }
+
+    f.e.timerCallback();
+    f.e.timerCallback();
+    for (auto* counter : counters)
+        EXPECT_EQ (counter->count, 0);
 }

@@ -4,12 +4,15 @@
 #include "ImageProbe.h"
 #include "RenderHarness.h"
 
+#include "editor/EditorTexts.h"
 #include "engine/SynthVoice.h"
 #include "formant_editor/DebugPanel.h"
 #include "formant_editor/DebugSliderLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -325,6 +328,45 @@ TEST (FormantEditor, SyncFromProcessorFollowsAPresetChangeEvenWhileHidden)
     EXPECT_EQ (panel.vowelButtons[3].getButtonText(), "O");
     expectSlidersShowRow (panel, 3, 0);
     EXPECT_FALSE (panel.applyToAllVowelsToggle.getToggleState());
+}
+
+TEST (FormantEditor, FormantSetBoxWritesTheVoiceTypeAndTheButtonsReadRightToLeftFromPosition0)
+{
+    PanelFixture fx (600);   // button 3
+    auto& panel = fx.makePanel();
+    auto& p = fx.h.p();
+
+    for (int t : { 0, 4, 2, 3, 1 })
+    {
+        SCOPED_TRACE (t);
+        panel.voiceTypeBox.setSelectedId (t + 1, juce::sendNotificationSync);
+        EXPECT_EQ (p.voiceType.load(), t);
+        EXPECT_EQ (panel.voiceTypeBox.getText(), EditorTexts::voiceTypeNames[t]);
+        expectSlidersShowRow (panel, t, 3);
+
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+        Torvin_HalcyraAudioProcessor restored;
+        restored.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (restored.voiceType.load(), t);
+    }
+
+    // Position 0 is the rightmost button; left to right they read as the order box does.
+    panel.vowelOrderBox.setSelectedId (5, juce::sendNotificationSync);   // "O, E, I, U, A"
+    std::array<juce::TextButton*, 5> leftToRight;
+    for (size_t i = 0; i < 5; ++i)
+        leftToRight[i] = &panel.vowelButtons[i];
+    std::sort (leftToRight.begin(), leftToRight.end(), [] (auto* a, auto* b) { return a->getX() < b->getX(); });
+
+    juce::StringArray letters;
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (leftToRight[i], &panel.vowelButtons[4 - i]);
+        EXPECT_EQ (leftToRight[i]->getY(), leftToRight[0]->getY());
+        EXPECT_TRUE (leftToRight[i]->isVisible());
+        letters.add (leftToRight[i]->getButtonText());
+    }
+    EXPECT_EQ (letters.joinIntoString (", "), panel.vowelOrderBox.getText());
 }
 
 TEST (FormantEditor, OutOfRangeVoiceTypeAndOrderNeverIndexOutsideTheTable)

@@ -119,12 +119,13 @@ TEST (LfoSettings, ShowsTheStoredSettingsWithinEachControlsRange)
     EXPECT_EQ (window.phaseSlider.getValue(), 359.0);
     EXPECT_EQ (p.lfoPhase.load(), 2047.0f);
 
-    // The knobs' start values post notifications at construction; when they arrive, each
-    // knob writes what it shows: the stored time rounded and kept within its range.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return p.lfoEnvReleaseTimeMs.load() == 5000.0f; }));
-    pumpMessages (20);
-    EXPECT_EQ (p.lfoEnvDelayTimeMs.load(), 1235.0f);
-    EXPECT_EQ (p.lfoEnvAttackTimeMs.load(), 0.0f);
+    // Showing a time off a knob's step or outside its range writes nothing back, whatever
+    // messages the window left behind.
+    pumpPendingMessages();
+    EXPECT_EQ (window.lfoDelaySlider.getValue(), 1235.0);
+    EXPECT_EQ (p.lfoEnvDelayTimeMs.load(), 1234.6f);
+    EXPECT_EQ (p.lfoEnvAttackTimeMs.load(), -5.0f);
+    EXPECT_EQ (p.lfoEnvReleaseTimeMs.load(), 9000.0f);
 }
 
 TEST (LfoSettings, KeyResetStartsEveryNoteAtThePhase)

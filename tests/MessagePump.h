@@ -10,6 +10,14 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
+/** Delivers the messages already waiting (deferred notifications), then returns. */
+inline void pumpPendingMessages()
+{
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
+}
+
 /** Delivers messages (timers, async notifications) until done() holds or the time is up;
     the generous limit keeps a busy test machine from failing a check early. */
 inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 2000)
