@@ -27,10 +27,10 @@ namespace
         juce::Typeface::clearTypefaceCache();
     }
 
-    ImageBackgroundLookAndFeel makeImageLook (const char* resourceName)
+    ImageBackgroundLookAndFeel makeImageLook (const char* resourceName, float maxTextHeight = 16.8f)
     {
         const auto resource = getEmbeddedResource (resourceName);
-        return { resource.data, resource.size };
+        return { resource.data, resource.size, maxTextHeight };
     }
 
     /** Text and justification, plus a font and a colour where the label doesn't keep Label's own. */
@@ -45,6 +45,12 @@ namespace
 
         if (colour)
             label.setColour (juce::Label::textColourId, *colour);
+    }
+
+    /** A centred text that may use its box's full width: Label's 5 px sides would squeeze it. */
+    void dropSideBorders (juce::Label& label)
+    {
+        label.setBorderSize ({ 1, 0, 1, 0 });
     }
 
     /** A label that draws text edge to edge and lets clicks through to whatever lies below. */
@@ -63,7 +69,8 @@ namespace
 Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_HalcyraAudioProcessor& p)
     : AudioProcessorEditor (&p),
       audioProcessor (p),
-      advancedButtonLookAndFeel (makeImageLook ("advanced_button_png")),
+      // "Advanced" at the usual 16.8 px would be squeezed into its 78 px face.
+      advancedButtonLookAndFeel (makeImageLook ("advanced_button_png", 13.5f)),
       lfoButtonLookAndFeel (makeImageLook ("settings_button_png")),
       webButtonLookAndFeel (makeImageLook ("url_button_png")),
       leftPanelImage (loadEmbeddedImage ("left_jpg")),
@@ -89,7 +96,7 @@ Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_H
     webButton.onClick = [this] { openMakerWebsite(); };
     webButton.setButtonText ({});
     addAndMakeVisible (webButton);
-    setLabel (webLabel, EditorTexts::makerSiteName, juce::Justification::centred, plainFont (15.6f), juce::Colours::white);
+    setLabel (webLabel, EditorTexts::makerSiteName, juce::Justification::centred, plainFont (13.0f), juce::Colours::white);
     makeInert (webLabel);
     addAndMakeVisible (webLabel);
 
@@ -166,6 +173,8 @@ Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_H
     for (int n = 2; n <= 8; ++n)
         voiceModeBox.addItem ("Uni " + juce::String (n), n);
     voiceModeBox.onChange = [this] { onVoiceModeChanged(); };
+    // JUCE's own box keeps 30 px for its arrow, which leaves "Mono" too little room.
+    voiceModeBox.setLookAndFeel (&comboLookAndFeel);
     addAndMakeVisible (voiceModeBox);
     voiceModeBox.setSelectedId (audioProcessor.unisonVoicesNum.load(), juce::dontSendNotification);
 
@@ -203,7 +212,7 @@ Torvin_HalcyraAudioProcessorEditor::~Torvin_HalcyraAudioProcessorEditor()
     if (&juce::LookAndFeel::getDefaultLookAndFeel() == &pluginLookAndFeel)
         installDefaultLook (looks.empty() ? nullptr : looks.back());
 
-    for (auto* box : { &modSourceBox, &velocityDestBox, &modWheelDestBox, &aftertouchDestBox,
+    for (auto* box : { &voiceModeBox, &modSourceBox, &velocityDestBox, &modWheelDestBox, &aftertouchDestBox,
                        &pitchBendDestBox, &pitchBendRangeBox, &formantBendRangeBox })
         box->setLookAndFeel (nullptr);
 
@@ -232,6 +241,7 @@ void Torvin_HalcyraAudioProcessorEditor::setupKnob (ResettableSlider& slider, ju
 
     label.setText (caption, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
+    dropSideBorders (label);
     addAndMakeVisible (label);
 
     // The lamp joins at the first knob; adding it again later leaves it where it is.
@@ -245,6 +255,8 @@ void Torvin_HalcyraAudioProcessorEditor::setupAmountSlider (ResettableSlider& sl
     slider.setValue (0, juce::dontSendNotification);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 22);
     slider.setTextValueSuffix (" %");
+    // The panel's artwork has no socket: the pitch-bend source shows its range box there.
+    slider.setLookAndFeel (&amountKnobLookAndFeel);
     addAndMakeVisible (slider);
 }
 
@@ -253,6 +265,7 @@ void Torvin_HalcyraAudioProcessorEditor::setupLabels()
     setLabel (envHeaderLabel, "Env", juce::Justification::centred, {}, lightGrey);
     addAndMakeVisible (envHeaderLabel);
     setLabel (oscVolLabel, "Osc Vol", juce::Justification::centred);
+    dropSideBorders (oscVolLabel);
     addAndMakeVisible (oscVolLabel);
     setLabel (formantLabel, "formant", juce::Justification::centred, plainFont (13.0f), lightGrey);
     addAndMakeVisible (formantLabel);
@@ -304,6 +317,7 @@ void Torvin_HalcyraAudioProcessorEditor::setupVowelAndFormantSliders()
     for (size_t j = 0; j < formantScaleLabels.size(); ++j)
     {
         setLabel (formantScaleLabels[j], marks[j], juce::Justification::centred, plainFont (9.5f), lightGrey);
+        dropSideBorders (formantScaleLabels[j]);
         addAndMakeVisible (formantScaleLabels[j]);
     }
 }
@@ -314,7 +328,7 @@ void Torvin_HalcyraAudioProcessorEditor::setupModulationPanel()
     addAndMakeVisible (modSourceLabel);
     setLabel (modTitleLabel, "Mod", juce::Justification::centredLeft, {}, lightGrey.darker (0.4f));
     addAndMakeVisible (modTitleLabel);
-    setLabel (modWheelOnLabel, "M.W\n on", juce::Justification::centredLeft, plainFont (12.0f),
+    setLabel (modWheelOnLabel, "M.W\n on", juce::Justification::centredLeft, plainFont (10.5f),
               juce::Colours::orangered.brighter (0.6f));
     makeInert (modWheelOnLabel);
     addChildComponent (modWheelOnLabel);

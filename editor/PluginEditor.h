@@ -13,6 +13,7 @@
 #include "editor/lookandfeel/ComboBoxArrowLookAndFeel.h"
 #include "editor/lookandfeel/ImageBackgroundLookAndFeel.h"
 #include "editor/lookandfeel/PluginFontLookAndFeel.h"
+#include "editor/lookandfeel/SocketedKnobLookAndFeel.h"
 #include "engine/PluginProcessor.h"
 #include "formant_editor/DebugPanelWindow.h"
 #include "presets/PresetManager.h"
@@ -143,6 +144,7 @@ protected:
     juce::Label modDestinationLabel;
     juce::ComboBox velocityDestBox, modWheelDestBox, aftertouchDestBox, pitchBendDestBox;
     juce::Label modAmountLabel;
+    SocketedKnobLookAndFeel amountKnobLookAndFeel;      // outlives the three amount knobs
     ResettableSlider velocityAmountSlider, modWheelAmountSlider, aftertouchAmountSlider;
     juce::Label bendRangeLabel;
     juce::ComboBox pitchBendRangeBox, formantBendRangeBox;

@@ -72,8 +72,9 @@ void Torvin_HalcyraAudioProcessorEditor::resized()
     placeLogoAndLink ((tuneLabel.getX() + vibratoLabel.getRight()) / 2);
 
     leftPanelButton.setBounds (-4 + L, 142, 36, 76);
-    // In the margin left of the Env card, which starts at x 27: "M.W" is about 26 px wide.
-    modWheelOnLabel.setBounds (0 + L, 215, 27, 29);
+    // In the margin left of the Env card, which starts at x 27, clear of the window's edge:
+    // "M.W" is about 23 px wide.
+    modWheelOnLabel.setBounds (3 + L, 215, 24, 29);
     rightPanelButton.setBounds (738 + L, 142, 36, 76);
 
     placeKnob (detuneLabel, detuneSlider, 786 + L, 58);
@@ -83,7 +84,8 @@ void Torvin_HalcyraAudioProcessorEditor::resized()
     modTitleLabel.setBounds (15, 30, 80, 18);
     modSourceLabel.setBounds (15, 59, 80, 18);
     modSourceBox.setBounds (15, 81, 79, 22);
-    modDestinationLabel.setBounds (15, 144, 80, 18);
+    // Wider than its neighbours: "Destination:" needs about 84 px.
+    modDestinationLabel.setBounds (15, 144, 89, 18);
     for (auto* box : { &velocityDestBox, &modWheelDestBox, &aftertouchDestBox, &pitchBendDestBox })
         box->setBounds (15, 166, 79, 22);
     modAmountLabel.setBounds (15, 226, 80, 18);

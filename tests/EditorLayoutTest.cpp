@@ -57,6 +57,132 @@ namespace
         return labels;
     }
 
+    constexpr float windowMargin = 3.0f;
+
+    /** One text as it is drawn: how much it is squeezed, where its glyphs land and the box it
+        must stay inside (editor coordinates). */
+    struct PlacedText
+    {
+        juce::String what;
+        float widthScale = 1.0f;        // the drawn width over the natural width of its widest line
+        juce::Rectangle<float> ink, box;
+        float margin = 0.0f;            // room kept clear inside the box, left and right
+    };
+
+    PlacedText placeText (const juce::String& what, const juce::String& text, const juce::Font& font,
+                          juce::Rectangle<int> area, juce::Justification justification, int maxLines,
+                          float minimumScale, juce::Component& owner, juce::Component& editor)
+    {
+        PlacedText t;
+        t.what = what;
+        for (auto& line : juce::StringArray::fromLines (text))
+            if (const auto width = font.getStringWidthFloat (line); width > (float) area.getWidth())
+                t.widthScale = juce::jmin (t.widthScale, (float) area.getWidth() / width);
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, text, (float) area.getX(), (float) area.getY(), (float) area.getWidth(),
+                              (float) area.getHeight(), justification, maxLines, minimumScale);
+        t.ink = editor.getLocalArea (&owner, glyphs.getBoundingBox (0, -1, false));
+        return t;
+    }
+
+    bool showsIn (juce::Component& c, juce::Component& editor)
+    {
+        for (auto* p = &c; p != &editor; p = p->getParentComponent())
+            if (p == nullptr || ! p->isVisible())
+                return false;
+        return true;
+    }
+
+    /** Every text the editor draws in its own components: its labels, the knobs' read-outs (at
+        both ends of their range), every item of every combo box and the text buttons. The preset
+        bar is a component of its own, measured by its own tests. */
+    std::vector<PlacedText> everyText (InspectableEditor& e)
+    {
+        std::vector<PlacedText> texts;
+
+        const std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+        {
+            if (&c == &e.presetManager || ! showsIn (c, e))
+                return;
+
+            for (auto* child : c.getChildren())
+                visit (*child);
+
+            auto* label = dynamic_cast<juce::Label*> (&c);
+            if (label == nullptr)
+            {
+                if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
+                {
+                    // The look-and-feel's text rectangle: indented by about half the corner size.
+                    auto& laf = button->getLookAndFeel();
+                    const auto font = laf.getTextButtonFont (*button, button->getHeight());
+                    const int yIndent = juce::jmin (4, button->proportionOfHeight (0.3f));
+                    const int indent = juce::jmin (juce::roundToInt (font.getHeight() * 0.6f),
+                                                   2 + juce::jmin (button->getWidth(), button->getHeight()) / 4);
+                    const juce::Rectangle<int> area (indent, yIndent + 2, button->getWidth() - 2 * indent,
+                                                     button->getHeight() - 2 * yIndent);
+                    auto t = placeText ("button \"" + button->getButtonText() + "\"", button->getButtonText(), font,
+                                        area, juce::Justification::centred, 2, 0.0f, *button, e);
+                    t.box = e.getLocalArea (button, button->getLocalBounds().toFloat());
+                    t.margin = 2.0f;
+                    texts.push_back (t);
+                }
+                return;
+            }
+
+            auto& laf = label->getLookAndFeel();
+            const auto font = laf.getLabelFont (*label);
+            const auto area = laf.getLabelBorderSize (*label).subtractedFrom (label->getLocalBounds());
+            const int maxLines = juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight()));
+
+            juce::StringArray candidates;
+            auto box = e.getLocalArea (label, label->getLocalBounds().toFloat());
+            float margin = 0.0f;
+            juce::String kind = "label";
+
+            if (auto* combo = dynamic_cast<juce::ComboBox*> (label->getParentComponent()))
+            {
+                for (int i = 0; i < combo->getNumItems(); ++i)
+                    candidates.add (combo->getItemText (i));
+                box = e.getLocalArea (combo, combo->getLocalBounds().toFloat());
+                margin = 2.0f;
+                kind = "combo item";
+            }
+            else if (auto* slider = dynamic_cast<juce::Slider*> (label->getParentComponent()))
+            {
+                candidates.add (slider->getTextFromValue (slider->getMinimum()));
+                candidates.add (slider->getTextFromValue (slider->getMaximum()));
+                margin = 2.0f;
+                kind = "read-out";
+            }
+            else if (label == &e.webLabel)
+            {
+                candidates.add (label->getText());
+                box = e.webButton.getBounds().toFloat();
+                margin = 3.0f;
+                kind = "link";
+            }
+            else if (label->getText().isNotEmpty())
+            {
+                candidates.add (label->getText());
+            }
+
+            for (const auto& text : candidates)
+            {
+                auto t = placeText (kind + " \"" + text.replace ("\n", "\\n") + "\" at " + box.toString(), text, font,
+                                    area, label->getJustificationType(), maxLines, label->getMinimumHorizontalScale(),
+                                    *label, e);
+                t.box = box;
+                t.margin = margin;
+                texts.push_back (t);
+            }
+        };
+
+        visit (e);
+        return texts;
+    }
+
     juce::String describe (juce::Label& label)
     {
         return "\"" + label.getText().replace ("\n", "\\n") + "\" at " + label.getBounds().toString();
@@ -174,7 +300,7 @@ TEST (EditorLayout, EveryBoundFollowsTheMainAreaOrStaysInThePanel)
         { "modTitleLabel", [] (InspectableEditor& e) -> juce::Component& { return e.modTitleLabel; }, { 15, 30, 80, 18 }, false },
         { "modSourceLabel", [] (InspectableEditor& e) -> juce::Component& { return e.modSourceLabel; }, { 15, 59, 80, 18 }, false },
         { "modSourceBox", [] (InspectableEditor& e) -> juce::Component& { return e.modSourceBox; }, { 15, 81, 79, 22 }, false },
-        { "modDestinationLabel", [] (InspectableEditor& e) -> juce::Component& { return e.modDestinationLabel; }, { 15, 144, 80, 18 }, false },
+        { "modDestinationLabel", [] (InspectableEditor& e) -> juce::Component& { return e.modDestinationLabel; }, { 15, 144, 89, 18 }, false },
         { "velocityDestBox", [] (InspectableEditor& e) -> juce::Component& { return e.velocityDestBox; }, { 15, 166, 79, 22 }, false },
         { "pitchBendDestBox", [] (InspectableEditor& e) -> juce::Component& { return e.pitchBendDestBox; }, { 15, 166, 79, 22 }, false },
         { "modAmountLabel", [] (InspectableEditor& e) -> juce::Component& { return e.modAmountLabel; }, { 15, 226, 80, 18 }, false },
@@ -182,7 +308,7 @@ TEST (EditorLayout, EveryBoundFollowsTheMainAreaOrStaysInThePanel)
         { "bendRangeLabel", [] (InspectableEditor& e) -> juce::Component& { return e.bendRangeLabel; }, { 10, 268, 54, 22 }, false },
         { "formantBendRangeBox", [] (InspectableEditor& e) -> juce::Component& { return e.formantBendRangeBox; }, { 15, 298, 79, 22 }, false },
         { "presetManager", [] (InspectableEditor& e) -> juce::Component& { return e.presetManager; }, { 10, 6, 731, 24 }, true },
-        { "modWheelOnLabel", [] (InspectableEditor& e) -> juce::Component& { return e.modWheelOnLabel; }, { 0, 215, 27, 29 }, true },
+        { "modWheelOnLabel", [] (InspectableEditor& e) -> juce::Component& { return e.modWheelOnLabel; }, { 3, 215, 24, 29 }, true },
         { "versionLabel", [] (InspectableEditor& e) -> juce::Component& { return e.versionLabel; }, { 405, 315, 40, 20 }, true },
         { "modWheelDestBox", [] (InspectableEditor& e) -> juce::Component& { return e.modWheelDestBox; }, { 15, 166, 79, 22 }, false },
         { "aftertouchDestBox", [] (InspectableEditor& e) -> juce::Component& { return e.aftertouchDestBox; }, { 15, 166, 79, 22 }, false },
@@ -215,7 +341,7 @@ TEST (EditorLayout, EveryBoundFollowsTheMainAreaOrStaysInThePanel)
     }
 }
 
-TEST (EditorLayout, NoTextOverlapsOrIsSquashedAndTheLampStaysBesideTheEnvCard)
+TEST (EditorLayout, NoTextOverlapsIsSqueezedOrRunsToAnEdge)
 {
     // The Env card of the background art starts at x 27 of the main area.
     constexpr float envCardLeft = 27.0f;
@@ -224,30 +350,103 @@ TEST (EditorLayout, NoTextOverlapsOrIsSquashedAndTheLampStaysBesideTheEnvCard)
     {
         for (int source = 1; source <= 4; ++source)
         {
-            EditorFixture f;
-            f.processor.modWheelValue = 0.5f;
-            f.processor.modSourceSelection = source;
-            f.e.timerCallback();
-            openPanels (f.e, panels);
-            SCOPED_TRACE ("panels " + juce::String ((int) panels) + ", source " + juce::String (source));
-
-            const auto labels = visibleLabels (f.e);
-            std::vector<DrawnText> texts;
-            for (auto* label : labels)
+            for (int bendDestination : { 1, 2 })
             {
-                texts.push_back (drawnText (*label, f.e));
-                EXPECT_TRUE (texts.back().whole) << describe (*label);
-                // Half a pixel of a line box may overhang the label; more would cut the glyphs.
-                EXPECT_TRUE (label->getBounds().toFloat().expanded (0.5f).contains (texts.back().ink)) << describe (*label);
-                EXPECT_TRUE (f.e.getLocalBounds().toFloat().contains (texts.back().ink)) << describe (*label);
+                if (source != 4 && bendDestination != 1)
+                    continue;
+
+                EditorFixture f;
+                f.processor.modWheelValue = 0.5f;
+                f.processor.modSourceSelection = source;
+                f.processor.PbDestSelection = bendDestination;
+                f.e.timerCallback();
+                openPanels (f.e, panels);
+                f.e.updateModulationControls();
+                SCOPED_TRACE ("panels " + juce::String ((int) panels) + ", source " + juce::String (source)
+                              + ", bend destination " + juce::String (bendDestination));
+
+                const auto labels = visibleLabels (f.e);
+                std::vector<DrawnText> texts;
+                for (auto* label : labels)
+                    texts.push_back (drawnText (*label, f.e));
+
+                for (size_t i = 0; i < labels.size(); ++i)
+                    for (size_t j = i + 1; j < labels.size(); ++j)
+                        EXPECT_FALSE (texts[i].ink.intersects (texts[j].ink)) << describe (*labels[i]) << " / " << describe (*labels[j]);
+
+                // Every text the editor draws, in every state it can show: at least 0.9 of its
+                // natural width, inside its box with a margin, and clear of the window's edges.
+                const auto frame = f.e.getLocalBounds().toFloat().reduced (windowMargin);
+                for (const auto& t : everyText (f.e))
+                {
+                    EXPECT_GE (t.widthScale, 0.9f) << t.what;
+                    EXPECT_TRUE (t.box.reduced (t.margin, 0.0f).expanded (0.5f, 0.5f).contains (t.ink))
+                        << t.what << ": ink " << t.ink.toString() << " in box " << t.box.toString();
+                    EXPECT_TRUE (frame.contains (t.ink)) << t.what << ": ink " << t.ink.toString();
+                }
+
+                ASSERT_TRUE (f.e.modWheelOnLabel.isVisible());
+                EXPECT_LT (drawnText (f.e.modWheelOnLabel, f.e).ink.getRight(), envCardLeft + (float) f.e.mainAreaOffset());
             }
+        }
+    }
+}
 
-            for (size_t i = 0; i < labels.size(); ++i)
-                for (size_t j = i + 1; j < labels.size(); ++j)
-                    EXPECT_FALSE (texts[i].ink.intersects (texts[j].ink)) << describe (*labels[i]) << " / " << describe (*labels[j]);
+TEST (EditorLook, TheAmountKnobsSocketShowsOnlyWhereAKnobStands)
+{
+    // The amount knob's socket: a dark well just outside the knob's skirt and a dark read-out
+    // well under it. Beyond the scale's ticks the panel shows its bare card.
+    const juce::Point<float> knobCentre { 55.0f, 283.0f };
+    const auto meanLevel = [] (const juce::Image& image, const std::vector<juce::Point<float>>& points)
+    {
+        double sum = 0.0;
+        for (auto p : points)
+        {
+            const auto c = image.getPixelAt (juce::roundToInt (p.x), juce::roundToInt (p.y));
+            sum += (c.getRed() + c.getGreen() + c.getBlue()) / 3.0;
+        }
+        return sum / (double) points.size();
+    };
+    const auto upperArc = [knobCentre] (float radius)
+    {
+        // Above the knob, clear of "Amount:" and of the "+/-" that the pitch-bend source shows.
+        std::vector<juce::Point<float>> points;
+        for (int degrees = -45; degrees <= 45; degrees += 3)
+            points.push_back (knobCentre.getPointOnCircumference (radius, juce::degreesToRadians ((float) degrees)));
+        return points;
+    };
+    std::vector<juce::Point<float>> readoutEnds;
+    for (float y = 324.0f; y <= 337.0f; y += 1.0f)
+        for (float x : { 18.0f, 20.0f, 22.0f, 88.0f, 90.0f, 92.0f })
+            readoutEnds.push_back ({ x, y });
 
-            ASSERT_TRUE (f.e.modWheelOnLabel.isVisible());
-            EXPECT_LT (drawnText (f.e.modWheelOnLabel, f.e).ink.getRight(), envCardLeft + (float) f.e.mainAreaOffset());
+    struct Case { int source, bendDestination; bool knob; };
+    const Case cases[] = { { 1, 1, true }, { 2, 1, true }, { 3, 1, true }, { 4, 1, false }, { 4, 2, false } };
+
+    for (const auto& c : cases)
+    {
+        EditorFixture f;
+        f.processor.modSourceSelection = c.source;
+        f.processor.PbDestSelection = c.bendDestination;
+        f.e.timerCallback();
+        openPanels (f.e, Panels::mod);
+        f.e.updateModulationControls();
+        SCOPED_TRACE ("source " + juce::String (c.source) + ", bend destination " + juce::String (c.bendDestination));
+
+        const auto image = ImageProbe::snapshot (f.e);
+        const double card = meanLevel (image, upperArc (36.5f));
+        const double well = juce::jmax (meanLevel (image, upperArc (26.8f)), meanLevel (image, upperArc (27.3f)));
+        const double readout = meanLevel (image, readoutEnds);
+
+        if (c.knob)
+        {
+            EXPECT_LT (well, card - 8.0) << "no socket around the knob";
+            EXPECT_LT (readout, card - 8.0) << "no read-out well under the knob";
+        }
+        else
+        {
+            EXPECT_NEAR (well, card, 4.0) << "a socket with no knob in it";
+            EXPECT_NEAR (readout, card, 4.0) << "a read-out well with no knob over it";
         }
     }
 }

@@ -34,5 +34,7 @@ void ComboBoxArrowLookAndFeel::drawComboBox (juce::Graphics& g, int width, int h
 void ComboBoxArrowLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (1, 2, box.getWidth() - (arrowZoneWidth + 3), box.getHeight() - 2);
+    // Label's own 5 px sides would squeeze "M. Wheel" into these 79 px boxes.
+    label.setBorderSize ({ 1, 3, 1, 0 });
     label.setFont (getComboBoxFont (box));
 }

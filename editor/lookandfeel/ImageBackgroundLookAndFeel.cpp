@@ -1,8 +1,15 @@
 #include "editor/lookandfeel/ImageBackgroundLookAndFeel.h"
 
-ImageBackgroundLookAndFeel::ImageBackgroundLookAndFeel (const void* imageData, int imageSize)
-    : backgroundImage (juce::ImageCache::getFromMemory (imageData, imageSize))
+ImageBackgroundLookAndFeel::ImageBackgroundLookAndFeel (const void* imageData, int imageSize, float maxTextHeight_)
+    : backgroundImage (juce::ImageCache::getFromMemory (imageData, imageSize)),
+      maxTextHeight (maxTextHeight_)
 {
+}
+
+juce::Font ImageBackgroundLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    const auto font = PluginFontLookAndFeel::getTextButtonFont (button, buttonHeight);
+    return font.withHeight (juce::jmin (font.getHeight(), maxTextHeight));
 }
 
 void ImageBackgroundLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,

@@ -6,13 +6,17 @@
 class ImageBackgroundLookAndFeel : public PluginFontLookAndFeel
 {
 public:
-    ImageBackgroundLookAndFeel (const void* imageData, int imageSize);
+    /** maxTextHeight caps the button font's height, for a face too small for the usual font. */
+    ImageBackgroundLookAndFeel (const void* imageData, int imageSize, float maxTextHeight = 16.8f);
+
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
 
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool isHighlighted, bool isDown) override;
 
 protected:
     juce::Image backgroundImage;
+    float maxTextHeight;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImageBackgroundLookAndFeel)

@@ -70,6 +70,7 @@ void drawKnobSocket (Canvas& c, Point<float> centre, float knobRadius);
 
 //============================================================================== artwork
 Image makeKnob();
+Image makeKnobSocket();
 Image makeGrooveHorizontal();
 Image makeGrooveVertical();
 Image makeThumb();

@@ -60,6 +60,7 @@ int main (int argc, char* argv[])
     struct Entry { const char* name; Image image; bool jpeg; int w, h; };
     const Entry entries[] = {
         { "knob",              art::makeKnob(),                        false, 140, 140 },
+        { "knob_socket",       art::makeKnobSocket(),                  false, 160, 184 },
         { "groove_hor",        art::makeGrooveHorizontal(),            false, 328, 86 },
         { "groove_ver",        art::makeGrooveVertical(),              false, 86, 258 },
         { "thumb",             art::makeThumb(),                       false, 65, 50 },

@@ -112,6 +112,17 @@ Image makeMainBackground()
     return c.image;
 }
 
+//============================================================================== knob socket, 80 x 92
+Image makeKnobSocket()
+{
+    // The socket and read-out well of one 80 x 92 knob, on a transparent ground, for a knob
+    // that comes and goes.
+    Canvas c (160, 184, 2.0f);
+    knobWithReadout (c, 0.0f, 0.0f);
+    c.g.reset();
+    return c.image;
+}
+
 //============================================================================== side panels, 110 x 360
 static void sidePanelBase (Canvas& c, uint32 seed)
 {
@@ -138,10 +149,10 @@ Image makeLeftBackground()
     hairline (c, { 16.0f, 122.5f, 96.0f, 122.5f });
     hairline (c, { 16.0f, 206.5f, 96.0f, 206.5f });
 
-    // Room for the source and destination boxes, and the socket and read-out of the amount knob.
+    // Room for the source and destination boxes. The amount knob brings its own socket and
+    // read-out (knob_socket.png): the pitch-bend source shows its range box there instead.
     drawInset (c, { 13.0f, 79.0f, 83.0f, 26.0f }, 4.0f);
     drawInset (c, { 13.0f, 164.0f, 83.0f, 26.0f }, 4.0f);
-    knobWithReadout (c, layout::leftKnob.x, layout::leftKnob.y);
 
     c.g.reset();
     addGrain (c.image, grain, 2);

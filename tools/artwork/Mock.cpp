@@ -195,6 +195,8 @@ struct MockPainter
         text ("Destination:", { 15.0f, 144.0f, 80.0f, 18.0f }, 15.75f, Colours::white, Justification::centredLeft);
         combo ({ 15.0f, 166.0f, 79.0f, 22.0f }, "Vowel");
         text ("Amount:", { 15.0f, 226.0f, 80.0f, 18.0f }, 15.75f, Colours::white);
+        g.drawImage (img ("knob_socket"), { layout::leftKnob.x, layout::leftKnob.y, 80.0f, 92.0f },
+                     RectanglePlacement::stretchToFit);
         knob (layout::knobCentre (layout::leftKnob.x, layout::leftKnob.y), 0.7f);
         textBox (layout::knobTextBox (layout::leftKnob.x, layout::leftKnob.y), "40 %");
     }
