@@ -8,8 +8,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -149,6 +151,32 @@ namespace
         return found;
     }
 
+    /** Screen bounds of every mapped window straight under the root (JUCE's windows and menus). */
+    std::vector<juce::Rectangle<int>> mappedTopWindows (Display* display)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        std::vector<juce::Rectangle<int>> found;
+
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return found;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                found.push_back ({ attributes.x, attributes.y, attributes.width, attributes.height });
+        }
+
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    // The modulation panel's source box (editor pixels) and its items, in menu order.
+    const juce::Point<int> sourceBox { 55, 92 };
+    const juce::StringArray sourceNames { "velocity", "wheel", "touch", "bend" };
+
     // Where the editor's own controls sit (editor pixels, both side panels closed);
     // the left panel moves the main area 110 px to the right.
     const juce::Point<int> leftTriangle { 14, 180 }, rightTriangle { 756, 180 };
@@ -169,12 +197,16 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
 {
     const auto panels = options.getValue ("panels", "none");
     const auto popup = options.getValue ("open", {});
+    const auto source = options.getValue ("source", {});
+    const bool modPanel = panels == "mod" || panels == "both";
 
     if (options["out"].isEmpty()
         || ! juce::StringArray { "none", "mod", "detune", "both" }.contains (panels)
-        || ! juce::StringArray { "", "lfo", "formants" }.contains (popup))
+        || ! juce::StringArray { "", "lfo", "formants" }.contains (popup)
+        || (source.isNotEmpty() && (! sourceNames.contains (source) || ! modPanel)))
     {
-        std::cerr << "screenshot needs --out file.png [--panels none|mod|detune|both] [--open lfo|formants]\n";
+        std::cerr << "screenshot needs --out file.png [--panels none|mod|detune|both] [--open lfo|formants]\n"
+                     "    [--source velocity|wheel|touch|bend] (with the modulation panel open)\n";
         return 2;
     }
 
@@ -217,10 +249,39 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
         settleUntil ([&] { return editor->getWidth() > widthBefore; }, 10000);
     };
 
-    if (panels == "mod" || panels == "both")
+    if (modPanel)
     {
         clickPanel (leftTriangle);
         offset = 110;
+    }
+
+    // Choose the source as a user would: open the box's menu, click the item.
+    if (source.isNotEmpty())
+    {
+        const auto before = mappedTopWindows (display.get());
+        clickAt (display.get(), editorOrigin() + sourceBox);
+
+        juce::Rectangle<int> menu;
+        settleUntil ([&]
+        {
+            for (const auto& w : mappedTopWindows (display.get()))
+                if (std::find (before.begin(), before.end(), w) == before.end())
+                    menu = w;
+            return ! menu.isEmpty();
+        }, 10000);
+
+        if (menu.isEmpty())
+        {
+            std::cerr << "the source menu did not open\n";
+            return 1;
+        }
+
+        // Four items of equal height fill the menu.
+        const int item = sourceNames.indexOf (source);
+        clickAt (display.get(), { menu.getCentreX(), menu.getY() + menu.getHeight() * (2 * item + 1) / (2 * sourceNames.size()) });
+        settleUntil ([&] { return mappedTopWindows (display.get()).size() == before.size(); }, 10000);
+        // Without a compositor the closed menu's pixels stay on the screen until the editor repaints.
+        editor->repaint();
     }
     if (panels == "detune" || panels == "both")
         clickPanel (rightTriangle.translated (offset, 0));
