@@ -1,6 +1,7 @@
 #include "presets/PresetDialogs.h"
 
 #include "presets/PresetManager.h"
+#include "presets/RefusalText.h"
 
 namespace
 {
@@ -29,6 +30,8 @@ namespace
     }
 
     juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
+
+    constexpr const char* importExportPrompt = "Import or export a preset";
 }
 
 //==============================================================================
@@ -88,7 +91,7 @@ void InitPresetPopup::resized()
 ImportExportPopup::ImportExportPopup (PresetManager& bar)
     : presetManager (bar)
 {
-    setUpMessage (*this, messageLabel, "Import or export a preset");
+    setUpMessage (*this, messageLabel, importExportPrompt);
 
     addAndMakeVisible (importButton);
     importButton.onClick = [this]
@@ -111,4 +114,16 @@ ImportExportPopup::ImportExportPopup (PresetManager& bar)
 void ImportExportPopup::resized()
 {
     layOut (*this, messageLabel, importButton, exportButton, 16);
+}
+
+void ImportExportPopup::showRefusal (const juce::String& name, const juce::String& reason)
+{
+    messageLabel.setText (refusalText (messageLabel, name, reason), juce::dontSendNotification);
+
+    juce::Component::SafePointer<ImportExportPopup> popup (this);
+    juce::Timer::callAfterDelay (dialogRefusalMilliseconds, [popup]
+    {
+        if (popup != nullptr)
+            popup->messageLabel.setText (importExportPrompt, juce::dontSendNotification);
+    });
 }

@@ -51,6 +51,8 @@ public:
     explicit ImportExportPopup (PresetManager& bar);
 
     void resized() override;
+    /** Says for 1,400 ms why the file named name was not imported, then asks again. */
+    void showRefusal (const juce::String& name, const juce::String& reason);
 
     PresetManager& presetManager;
     juce::Label messageLabel;

@@ -142,6 +142,14 @@ void PresetManager::showImportExportDialog()
     replaceDialogWindow (importExportWindow, "Import / Export", std::make_unique<ImportExportPopup> (*this), *this);
 }
 
+void PresetManager::showImportRefusal (const juce::String& name)
+{
+    showImportExportDialog();
+
+    if (auto* popup = dynamic_cast<ImportExportPopup*> (importExportWindow->getContentComponent()))
+        popup->showRefusal (name, " is not allowed");
+}
+
 void PresetManager::showPresetList()
 {
     auto content = std::make_unique<LoadPresetContent> (*this);

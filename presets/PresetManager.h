@@ -96,6 +96,8 @@ private:
     /** Sets the current name and the processor's saved name together. */
     void takeName (const juce::String& name);
     void showSaveWindow (const juce::String& title, const std::function<void (SavePresetPopup&)>& prepare);
+    /** Opens the import/export dialog again, saying why the file of that name was not imported. */
+    void showImportRefusal (const juce::String& name);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

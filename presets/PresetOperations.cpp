@@ -145,7 +145,15 @@ bool PresetManager::importFile (const juce::File& file)
     juce::MemoryBlock data;
 
     // A name that could not be saved back into the presets folder is refused up front.
-    if (! isAllowedPresetName (name) || ! readWholeFile (file, data))
+    if (! isAllowedPresetName (name))
+    {
+        if (file.existsAsFile())   // a cancelled chooser gives no file and needs no word
+            showImportRefusal (name);
+
+        return false;
+    }
+
+    if (! readWholeFile (file, data))
         return false;
 
     processor->releaseAllVoices();

@@ -18,7 +18,8 @@ juce::String presetNameFromPath (const juce::String& fullPath)
 
 bool isAllowedPresetName (const juce::String& name)
 {
-    if (name.trim().isEmpty() || name.startsWithChar ('.') || name.startsWithChar ('~'))
+    // Blanks at the ends would make two names that look alike; the save dialog trims them.
+    if (name.trim() != name || name.isEmpty() || name.startsWithChar ('.') || name.startsWithChar ('~'))
         return false;
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
@@ -87,13 +88,11 @@ void PresetManager::loadProtectedList()
     juce::StringArray lines;
     lines.addLines (file.loadFileAsString());
 
+    // Each line is a name as it stands; a line that no preset can have as its name (blank,
+    // or with blanks at its ends) protects nothing.
     for (const auto& line : lines)
-    {
-        const auto name = line.trim();
-
-        if (name.isNotEmpty())
-            protectedPresetNames.addIfNotAlreadyThere (name);
-    }
+        if (isAllowedPresetName (line))
+            protectedPresetNames.addIfNotAlreadyThere (line);
 }
 
 bool PresetManager::saveProtectedList()
@@ -104,11 +103,9 @@ bool PresetManager::saveProtectedList()
     return replaceFileContent (getProtectedListFile(), text.getData(), text.getDataSize());
 }
 
-// The list file keeps names trimmed, so a name is looked up trimmed as well: a preset whose
-// name has spaces at its ends stays protected once the list has been read back.
 bool PresetManager::isProtected (const juce::String& name) const
 {
-    return protectedPresetNames.contains (name.trim());
+    return protectedPresetNames.contains (name);
 }
 
 void PresetManager::protectPreset (const juce::String& name)
@@ -116,8 +113,8 @@ void PresetManager::protectPreset (const juce::String& name)
     // Re-read first so that names another instance protected meanwhile are kept.
     loadProtectedList();
 
-    if (name.trim().isNotEmpty())
-        protectedPresetNames.addIfNotAlreadyThere (name.trim());
+    if (isAllowedPresetName (name))
+        protectedPresetNames.addIfNotAlreadyThere (name);
 
     saveProtectedList();
 }
@@ -125,6 +122,6 @@ void PresetManager::protectPreset (const juce::String& name)
 void PresetManager::unprotectPreset (const juce::String& name)
 {
     loadProtectedList();
-    protectedPresetNames.removeString (name.trim());
+    protectedPresetNames.removeString (name);
     saveProtectedList();
 }

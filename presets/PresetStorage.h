@@ -18,8 +18,8 @@ extern const juce::String presetLockGlyph;
 juce::String presetNameFromPath (const juce::String& fullPath);
 
 /** True for a name that can only ever name a visible file directly in the presets folder:
-    something left after trimming, no path separator or control character, and no leading
-    "." or "~". */
+    not empty, no blank at either end, no path separator or control character, and no
+    leading "." or "~". Files in the folder with other names are not presets. */
 bool isAllowedPresetName (const juce::String& name);
 
 /** True when moving source to target would delete another file at target (moveFileTo

@@ -1,6 +1,7 @@
 #include "presets/SavePresetPopup.h"
 
 #include "presets/PresetManager.h"
+#include "presets/RefusalText.h"
 
 namespace
 {
@@ -102,7 +103,7 @@ void SavePresetPopup::confirmClicked()
     // Prefilled and pasted names bypass the input filter; none may leave the presets folder.
     if (! isAllowedPresetName (name))
     {
-        showRefusal (quoted (name) + " is not allowed");
+        showRefusal (refusalText (nameLabel, name, " is not allowed"));
         return;
     }
 
@@ -130,7 +131,7 @@ void SavePresetPopup::confirmClicked()
 
     if (! presetManager.savePreset (name))
     {
-        showRefusal (quoted (name) + " could not be saved");
+        showRefusal (refusalText (nameLabel, name, " could not be saved"));
         return;
     }
 
@@ -177,7 +178,7 @@ void SavePresetPopup::performRename (const juce::String& newName)
 
 void SavePresetPopup::showError (const juce::String& name, bool isProtected)
 {
-    showRefusal (isProtected ? juce::String ("Preset is currently protected") : quoted (name) + " already exists");
+    showRefusal (isProtected ? juce::String ("Preset is currently protected") : refusalText (nameLabel, name, " already exists"));
 }
 
 void SavePresetPopup::showRefusal (const juce::String& text)

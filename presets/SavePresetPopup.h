@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "presets/PresetDialogWindow.h"
+#include "presets/RefusalText.h"
 
 class PresetManager;
 
@@ -35,7 +36,7 @@ public:
     int dialogMode = 0;   // 0 save, 1 rename
     juce::String oldPresetName;
 
-    static constexpr int refusalMilliseconds = 1400;
+    static constexpr int refusalMilliseconds = dialogRefusalMilliseconds;
 
 private:
     void hideWindow();

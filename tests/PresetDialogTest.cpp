@@ -385,13 +385,15 @@ TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetChangesNothing)
     const auto good = stateOf (processor);
     juce::MemoryBlock notAState ("plain text, no state block", 27);
 
-    const struct { const char* fileName; juce::MemoryBlock content; } cases[] = {
-        { ".hidden.halcyra", good },      // would save as a hidden file
-        { "~backup.halcyra", good },
-        { ".halcyra", good },
-        { "Missing.halcyra", {} },        // not written at all
-        { "Text.halcyra", notAState },
-        { "Half.halcyra", juce::MemoryBlock (good.getData(), good.getSize() / 2) },
+    // A name that could never be saved is refused, and the import/export dialog says so.
+    const struct { const char* fileName; juce::MemoryBlock content; const char* refusal; } cases[] = {
+        { ".hidden.halcyra",    good,      "\".hidden\" is not allowed" },   // would save as a hidden file
+        { "~backup.halcyra",    good,      "\"~backup\" is not allowed" },
+        { ".halcyra",           good,      "\".halcyra\" is not allowed" },
+        { "  spaced  .halcyra", good,      "\"  spaced  \" is not allowed" },
+        { "Missing.halcyra",    {},        nullptr },   // not written at all
+        { "Text.halcyra",       notAState, nullptr },
+        { "Half.halcyra",       juce::MemoryBlock (good.getData(), good.getSize() / 2), nullptr },
     };
 
     setUnusualSound (processor);
@@ -399,6 +401,8 @@ TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetChangesNothing)
 
     for (const auto& c : cases)
     {
+        e.bar->importExportWindow.reset();
+
         // Built as a path: getChildFile would read "~backup" as another user's home folder.
         const juce::File file (home.folder.getFullPathName() + "/Downloads/" + c.fileName);
         if (c.content.getSize() > 0)
@@ -409,10 +413,101 @@ TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetChangesNothing)
         EXPECT_FALSE (e.bar->isUnsavedImport) << c.fileName;
         EXPECT_EQ (soundOf (stateOf (processor)), before) << c.fileName;
         EXPECT_TRUE (e.bar->saveWindow == nullptr || ! e.bar->saveWindow->isVisible()) << c.fileName;
+
+        if (c.refusal == nullptr)
+        {
+            EXPECT_EQ (e.bar->importExportWindow, nullptr) << c.fileName;
+            continue;
+        }
+
+        ASSERT_NE (e.bar->importExportWindow, nullptr) << c.fileName;
+        EXPECT_TRUE (e.bar->importExportWindow->isVisible()) << c.fileName;
+        auto& label = dynamic_cast<ImportExportPopup&> (*e.bar->importExportWindow->getContentComponent()).messageLabel;
+        EXPECT_EQ (label.getText(), c.refusal) << c.fileName;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return label.getText() == "Import or export a preset"; }, 5000)) << c.fileName;
     }
+
+    EXPECT_FALSE (e.bar->importFile ({}));   // a cancelled chooser: no word
+    EXPECT_EQ (e.bar->importExportWindow, nullptr);
 
     EXPECT_EQ (e.presetChanges, 0);
     EXPECT_TRUE (rendersFinite());
+}
+
+// A refusal names what it refused; a long name gives way in its middle so that the reason
+// is never cut off by the dialog's width, measured in the font the dialog draws with.
+TEST_F (PresetDialogs, RefusalsOfLongNamesShortenTheNameNotTheReason)
+{
+    const juce::String wide ("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    const juce::String mixed ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn");
+    ASSERT_EQ (wide.length(), 40);
+    ASSERT_EQ (mixed.length(), 40);
+
+    for (const auto& name : { wide, mixed })
+        ASSERT_TRUE (e.bar->savePreset (name));
+    makeCurrent ("Pad");
+
+    const auto saveAs = [this] (const juce::String& name) -> juce::Label*
+    {
+        e.bar->showSaveDialog();
+        auto& popup = savePopupOf (*e.bar);
+        popup.nameEditor.setText (name);
+        popup.confirmClicked();
+        return &popup.nameLabel;
+    };
+
+    const auto renameTo = [this] (const juce::String& name) -> juce::Label*
+    {
+        e.bar->showRenameDialog ("Pad");
+        auto& popup = savePopupOf (*e.bar);
+        popup.nameEditor.setText (name);
+        popup.confirmClicked();
+        return &popup.nameLabel;
+    };
+
+    const auto import = [this] (const juce::String& name) -> juce::Label*
+    {
+        const juce::File file (home.folder.getFullPathName() + "/Downloads/" + name + ".halcyra");
+        writeFile (file, stateOf (processor));
+        e.bar->importFile (file);
+        auto* popup = e.bar->importExportWindow == nullptr ? nullptr
+                        : dynamic_cast<ImportExportPopup*> (e.bar->importExportWindow->getContentComponent());
+        return popup != nullptr ? &popup->messageLabel : nullptr;
+    };
+
+    const struct { const char* what; std::function<juce::Label* (const juce::String&)> refuse; juce::String name, reason; bool shortened; } cases[] = {
+        { "save",   saveAs,   wide,        " already exists", true },
+        { "save",   saveAs,   mixed,       " already exists", true },
+        { "save",   saveAs,   "Other",     " already exists", false },
+        { "rename", renameTo, wide,        " already exists", true },
+        { "import", import,   "~" + mixed, " is not allowed", true },
+        { "import", import,   "~x",        " is not allowed", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* shown = c.refuse (c.name);
+        ASSERT_NE (shown, nullptr) << c.what << ": " << c.name;
+        auto& label = *shown;
+        const auto text = label.getText();
+        const auto font = label.getLookAndFeel().getLabelFont (label);
+        const auto area = label.getLookAndFeel().getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+        EXPECT_LE (font.getStringWidthFloat (text), (float) area.getWidth()) << c.what << ": " << text;
+        EXPECT_TRUE (text.endsWith ("\"" + c.reason)) << c.what << ": " << text;
+
+        if (c.shortened)
+        {
+            // Both ends of the name stay, so the user can still tell which one it was.
+            EXPECT_TRUE (text.startsWith ("\"" + c.name.substring (0, 3))) << c.what << ": " << text;
+            EXPECT_TRUE (text.contains (c.name.getLastCharacters (3) + "\"")) << c.what << ": " << text;
+            EXPECT_TRUE (text.containsChar (0x2026)) << c.what << ": " << text;
+        }
+        else
+        {
+            EXPECT_EQ (text, "\"" + c.name + "\"" + c.reason) << c.what;
+        }
+    }
 }
 
 TEST_F (PresetDialogs, ExportForcesTheExtensionAndUsesTheSafeWriter)

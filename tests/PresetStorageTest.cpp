@@ -66,8 +66,9 @@ TEST_F (PresetStorage, PresetFilesNeverLeaveThePresetsFolderNorHide)
     ASSERT_EQ (folder, home.presets());
 
     const struct { const char* name; bool allowed; } cases[] = {
-        { "Pad", true }, { "My.Pad", true }, { " Pad ", true }, { "Choir & \"Friends\"", true }, { "pad", true },
-        { "", false }, { "   ", false }, { "../evil", false }, { "..", false }, { ".", false },
+        { "Pad", true }, { "My.Pad", true }, { "Choir & \"Friends\"", true }, { "pad", true }, { "a b", true },
+        { "", false }, { "   ", false }, { " Pad ", false }, { "Pad ", false }, { " Pad", false },
+        { "../evil", false }, { "..", false }, { ".", false },
         { "a/b", false }, { "/etc/passwd", false }, { "back\\slash", false }, { ".hidden", false },
         { "~user", false }, { "tab\there", false }, { "line\nbreak", false }, { "del\x7f", false },
     };
@@ -143,7 +144,7 @@ TEST_F (PresetStorage, ProtectedListFileParsing)
         { "\n   \r\n  Pad  \nPad\r\n\r\n", { "Pad" } },
         { "pad\r\nPad", { "pad", "Pad" } },
         { "B\rA\r\nB\nC", { "B", "A", "C" } },
-        { "\tLead\t\r\nChoir & \"Friends\"", { "Lead", "Choir & \"Friends\"" } },
+        { "\tLead\t\r\nChoir & \"Friends\"", { "Choir & \"Friends\"" } },   // a line is a name as it stands
     };
 
     BarInEditor e (processor);
@@ -179,19 +180,40 @@ TEST_F (PresetStorage, ProtectingWritesTheListFileAtOnce)
     EXPECT_FALSE (e.bar->isProtected ("Pad"));
 }
 
-// A name with blanks at its ends is kept trimmed in the list file and looked up trimmed, so
-// its preset is still protected once the editor has been reopened.
-TEST_F (PresetStorage, APresetWithBlanksAtItsEndsStaysProtectedAfterReopening)
+// A file put into the folder by hand whose name has blanks at its ends is no preset: it is not
+// listed, loaded, deleted or protected, and it never shares a protection with the trimmed name.
+TEST_F (PresetStorage, NamesWithBlanksAtTheirEndsAreNoPresetsAndShareNoProtection)
 {
-    const auto padFile = home.presets().getChildFile (" Pad .halcyra");
-    writeFile (padFile, stateOf (processor));
+    const auto spacedFile = home.presets().getChildFile ("  spaced  .halcyra");
+    writeFile (spacedFile, stateOf (processor));
+    writeFile (home.presets().getChildFile ("spaced.halcyra"), stateOf (processor));
 
-    BarInEditor (processor).bar->protectPreset (" Pad ");
+    BarInEditor e (processor);
+    e.bar->protectPreset ("  spaced  ");
+    EXPECT_FALSE (e.bar->isProtected ("spaced"));
+    EXPECT_FALSE (e.bar->isProtected ("  spaced  "));
 
+    e.bar->protectPreset ("spaced");
+    e.bar->unprotectPreset ("  spaced  ");
+    EXPECT_TRUE (e.bar->isProtected ("spaced"));
+    EXPECT_EQ (textOf (home.listFile()), "spaced");
+
+    // A list file from a build that kept such a name as it stood protects nothing else with it.
+    ASSERT_TRUE (home.listFile().replaceWithText ("  other  \r\nspaced", false, false, nullptr));
     BarInEditor reopened (processor);
-    EXPECT_TRUE (reopened.bar->isProtected (" Pad "));
-    EXPECT_FALSE (reopened.bar->deletePreset (" Pad "));
-    EXPECT_TRUE (padFile.existsAsFile());
+    EXPECT_EQ (reopened.bar->protectedPresetNames, juce::StringArray ("spaced"));
+    EXPECT_FALSE (reopened.bar->isProtected ("other"));
+
+    reopened.bar->showPresetList();
+    ASSERT_NE (listOf (*reopened.bar), nullptr);
+    EXPECT_EQ (listOf (*reopened.bar)->allPresetNames, juce::StringArray ("spaced"));
+    closeList (*reopened.bar);
+
+    EXPECT_FALSE (reopened.bar->loadPreset ("  spaced  "));
+    EXPECT_FALSE (reopened.bar->savePreset ("  spaced  "));
+    EXPECT_FALSE (reopened.bar->deletePreset ("  spaced  "));
+    EXPECT_TRUE (spacedFile.existsAsFile());
+    EXPECT_EQ (reopened.bar->currentPresetName, initPresetName);
 }
 
 // Each bar holds the list it read; another instance's protections must still count.
