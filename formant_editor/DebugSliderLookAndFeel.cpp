@@ -13,27 +13,17 @@ void DebugSliderLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, 
                                                float sliderPos, float minSliderPos, float maxSliderPos,
                                                juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    if (style != juce::Slider::LinearVertical || ! grooveImage.isValid() || ! thumbImage.isValid())
-    {
-        // Deliberately JUCE's own drawing, not the plug-in's groove and thumb.
+    // Anything else is deliberately JUCE's own drawing, not the plug-in's groove and thumb.
+    if (style != juce::Slider::LinearVertical
+        || ! drawGrooveAndThumb (g, grooveImage, thumbImage, 1.0f, true, x, y, width, height, sliderPos))
         juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos,
                                                 style, slider);
-        return;
-    }
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    const float cx = (float) x + (float) width * 0.5f;
-    const float cy = (float) y + (float) height * 0.5f;
-    drawImageCentred (g, grooveImage, cx, cy, 1.0f);
-    drawImageCentred (g, thumbImage, cx, sliderPos, 1.0f);
 }
 
 int DebugSliderLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
 {
     if (thumbImage.isValid())
-        return juce::roundToInt ((float) thumbImage.getHeight() * 0.25f);
+        return thumbRadius (thumbImage, true);
 
-    const bool horizontal = slider.isHorizontal();
-    const float half = (float) (horizontal ? slider.getHeight() : slider.getWidth()) * 0.5f;
-    return juce::jmin (12, (int) half);
+    return juce::LookAndFeel_V4::getSliderThumbRadius (slider);
 }

@@ -30,26 +30,19 @@ void LfoLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int widt
 {
     const bool useDisabled = ! slider.isEnabled()
                              && lfoGrooveDisabledImage.isValid() && lfoThumbRotatedDisabledImage.isValid();
-    const auto& groove = useDisabled ? lfoGrooveDisabledImage : lfoGrooveImage;
-    const auto& thumb  = useDisabled ? lfoThumbRotatedDisabledImage : lfoThumbRotatedImage;
 
-    if (style != juce::Slider::LinearHorizontal || ! groove.isValid() || ! thumb.isValid())
-    {
+    if (style != juce::Slider::LinearHorizontal
+        || ! drawGrooveAndThumb (g, useDisabled ? lfoGrooveDisabledImage : lfoGrooveImage,
+                                 useDisabled ? lfoThumbRotatedDisabledImage : lfoThumbRotatedImage,
+                                 grooveScale, false, x, y, width, height, sliderPos))
         PluginFontLookAndFeel::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos,
                                                  style, slider);
-        return;
-    }
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    const auto centreY = (float) y + (float) height / 2.0f;
-    drawImageCentred (g, groove, (float) x + (float) width / 2.0f, centreY, grooveScale);
-    drawImageCentred (g, thumb, sliderPos, centreY, 1.0f);
 }
 
 int LfoLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
 {
     if (lfoThumbRotatedImage.isValid())
-        return juce::roundToInt ((float) lfoThumbRotatedImage.getWidth() * 0.25f);
+        return thumbRadius (lfoThumbRotatedImage, false);
 
     return PluginFontLookAndFeel::getSliderThumbRadius (slider);
 }
@@ -58,17 +51,8 @@ void LfoLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
                                        float sliderPosProportional, float rotaryStartAngle,
                                        float rotaryEndAngle, juce::Slider& slider)
 {
-    const auto& image = (! slider.isEnabled() && lfoKnobDisabledImage.isValid()) ? lfoKnobDisabledImage : lfoKnobImage;
-
-    if (! image.isValid())
-    {
+    if (! drawKnob (g, lfoKnobImage, lfoKnobDisabledImage, knobScale, x, y, width, height,
+                    sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider))
         PluginFontLookAndFeel::drawRotarySlider (g, x, y, width, height, sliderPosProportional,
                                                  rotaryStartAngle, rotaryEndAngle, slider);
-        return;
-    }
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-
-    const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
-    drawImageTurned (g, image, knobScale, angle, (float) x + (float) width / 2.0f, (float) y + (float) height / 2.0f);
 }

@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** A small rounded combo box with a thin chevron, for the LFO window's depth boxes. */
+/** A small rounded combo box with a thin chevron, for the LFO window's depth boxes. "No arrow"
+    means none of JUCE's arrow button: its chevron is the modulation boxes' one, smaller. */
 class NoArrowComboBoxLookAndFeel : public juce::LookAndFeel_V4
 {
 public:

@@ -98,40 +98,19 @@ void PluginFontLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, i
                                               juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     const bool vertical = style == juce::Slider::LinearVertical;
-    const auto& groove = vertical ? grooveVerticalImage : grooveHorizontalImage;
-    const auto& thumb  = vertical ? thumbVerticalImage : thumbRotatedImage;
 
-    if (! groove.isValid() || ! thumb.isValid())
-    {
+    if (! drawGrooveAndThumb (g, vertical ? grooveVerticalImage : grooveHorizontalImage,
+                              vertical ? thumbVerticalImage : thumbRotatedImage, 1.0f, vertical,
+                              x, y, width, height, sliderPos))
         LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
-        return;
-    }
-
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-
-    const auto centreX = (float) x + 0.5f * (float) width;
-    const auto centreY = (float) y + 0.5f * (float) height;
-
-    drawImageCentred (g, groove, centreX, centreY, 1.0f);
-
-    if (vertical)
-        drawImageCentred (g, thumb, centreX, sliderPos, 1.0f);
-    else
-        drawImageCentred (g, thumb, sliderPos, centreY, 1.0f);
 }
 
 int PluginFontLookAndFeel::getSliderThumbRadius (juce::Slider& slider)
 {
-    // A quarter of the 2x thumb's extent along the travel is half its drawn extent.
-    if (slider.isVertical())
-    {
-        if (thumbVerticalImage.isValid())
-            return juce::roundToInt ((float) thumbVerticalImage.getHeight() * 0.25f);
-    }
-    else if (thumbRotatedImage.isValid())
-    {
-        return juce::roundToInt ((float) thumbRotatedImage.getWidth() * 0.25f);
-    }
+    const bool vertical = slider.isVertical();
+
+    if (const auto& thumb = vertical ? thumbVerticalImage : thumbRotatedImage; thumb.isValid())
+        return thumbRadius (thumb, vertical);
 
     return LookAndFeel_V4::getSliderThumbRadius (slider);
 }
@@ -140,19 +119,56 @@ void PluginFontLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, i
                                               float sliderPosProportional, float rotaryStartAngle,
                                               float rotaryEndAngle, juce::Slider& slider)
 {
-    const auto& image = (! slider.isEnabled() && knobDisabledImage.isValid()) ? knobDisabledImage : knobImage;
-
-    if (! image.isValid())
-    {
+    if (! drawKnob (g, knobImage, knobDisabledImage, knobScale, x, y, width, height,
+                    sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider))
         LookAndFeel_V4::drawRotarySlider (g, x, y, width, height, sliderPosProportional,
                                           rotaryStartAngle, rotaryEndAngle, slider);
-        return;
-    }
+}
+
+//==============================================================================
+bool PluginFontLookAndFeel::drawKnob (juce::Graphics& g, const juce::Image& knob, const juce::Image& disabledKnob,
+                                      float scale, int x, int y, int width, int height, float sliderPosProportional,
+                                      float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto& image = (! slider.isEnabled() && disabledKnob.isValid()) ? disabledKnob : knob;
+
+    if (! image.isValid())
+        return false;
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const auto angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
 
     // The knob is drawn at a fixed size, turned about its own centre, never fitted to the area.
-    drawImageTurned (g, image, knobScale, angle, (float) x + 0.5f * (float) width, (float) y + 0.5f * (float) height);
+    drawImageTurned (g, image, scale, angle, (float) x + 0.5f * (float) width, (float) y + 0.5f * (float) height);
+    return true;
+}
+
+bool PluginFontLookAndFeel::drawGrooveAndThumb (juce::Graphics& g, const juce::Image& groove, const juce::Image& thumb,
+                                                float grooveScale, bool vertical, int x, int y, int width, int height,
+                                                float sliderPos)
+{
+    if (! groove.isValid() || ! thumb.isValid())
+        return false;
+
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    const auto centreX = (float) x + 0.5f * (float) width;
+    const auto centreY = (float) y + 0.5f * (float) height;
+
+    // Neither stretched nor cut to the slider's length.
+    drawImageCentred (g, groove, centreX, centreY, grooveScale);
+
+    if (vertical)
+        drawImageCentred (g, thumb, centreX, sliderPos, 1.0f);
+    else
+        drawImageCentred (g, thumb, sliderPos, centreY, 1.0f);
+
+    return true;
+}
+
+int PluginFontLookAndFeel::thumbRadius (const juce::Image& thumb, bool alongHeight)
+{
+    // JUCE insets the travel by this at both ends, so the thumb's centre never leaves the groove.
+    return juce::roundToInt ((float) (alongHeight ? thumb.getHeight() : thumb.getWidth()) * 0.25f);
 }

@@ -157,7 +157,7 @@ struct MockPainter
         imageButton (img ("url_button"), { cx - 65.0f, 312.0f, 130.0f, 26.0f }, {});
         g.saveState();
         g.addTransform (AffineTransform::scale (0.9f, 1.0f, cx, 325.0f));   // JUCE squeezes the link to its label
-        text ("www.drovik.example", { cx - 80.0f, 312.0f, 160.0f, 26.0f }, 16.38f, Colours::white);
+        text ("www.drovik.example", { cx - 65.0f, 312.0f, 130.0f, 26.0f }, 13.65f, Colours::white);
         g.restoreState();
 
         // Panel triangles: each points towards its panel, and back while it is open.
@@ -188,7 +188,7 @@ struct MockPainter
     /** The modulation panel with M. Wheel chosen, and the main area's wheel lamp lit. */
     void paintModulationPanel (float L)
     {
-        text ("M.W\n on", { 0.0f + L, 215.0f, 27.0f, 29.0f }, 12.6f, Colour (0xffff8a5f), Justification::centredLeft);
+        text ("M.W\n on", { 3.0f + L, 215.0f, 24.0f, 29.0f }, 11.025f, Colour (0xffff8a5f), Justification::centredLeft);
         text ("Mod", { 15.0f, 30.0f, 80.0f, 18.0f }, 15.75f, Colour (0xff969696), Justification::centredLeft);
         text ("Source:", { 15.0f, 59.0f, 80.0f, 18.0f }, 15.75f, Colours::white, Justification::centredLeft);
         combo ({ 15.0f, 81.0f, 79.0f, 22.0f }, "M. Wheel");
