@@ -350,11 +350,11 @@ void Torvin_HalcyraAudioProcessorEditor::setupModulationPanel()
     };
 
     setupAmountSlider (modWheelAmountSlider, -100);
-    modWheelAmountSlider.defaultValue = -100.0 * audioProcessor.mwVowelAmt.load();
+    modWheelAmountSlider.defaultValue = modWheelRoute().shownAmount (ModulationAmount::vowelDestination);
     modWheelAmountSlider.onValueChange = [this] { onAmountChanged (modWheelRoute()); };
 
     setupAmountSlider (aftertouchAmountSlider, -100);
-    aftertouchAmountSlider.defaultValue = -100.0 * audioProcessor.atVowelAmt.load();
+    aftertouchAmountSlider.defaultValue = aftertouchRoute().shownAmount (ModulationAmount::vowelDestination);
     aftertouchAmountSlider.onValueChange = [this] { onAmountChanged (aftertouchRoute()); };
 
     setLabel (bendRangeLabel, "+/-", juce::Justification::left);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "editor/LFOSettingsWindow.h"
+#include "editor/ModulationAmount.h"
 #include "editor/controls/ClipIndicatorLED.h"
 #include "editor/controls/GlideSlider.h"
 #include "editor/controls/ResettableSlider.h"
@@ -86,6 +87,18 @@ protected:
         std::atomic<int>& selection;
         std::atomic<float>& vowelAmount;
         std::atomic<float>& lfoAmount;
+
+        /** The stored amount a destination id edits: the vowel amount for "Vowel", else the LFO one. */
+        std::atomic<float>& amountFor (int destinationId) const noexcept
+        {
+            return destinationId == ModulationAmount::vowelDestination ? vowelAmount : lfoAmount;
+        }
+
+        /** That amount as the slider shows it. */
+        double shownAmount (int destinationId) const noexcept
+        {
+            return ModulationAmount::shown (destinationId, amountFor (destinationId).load());
+        }
     };
     ModRoute modWheelRoute() noexcept;
     ModRoute aftertouchRoute() noexcept;

@@ -39,7 +39,7 @@ void Torvin_HalcyraAudioProcessorEditor::onVowelSliderChanged()
 double* Torvin_HalcyraAudioProcessorEditor::amountForDestination (int firstEntry, int destinationId) noexcept
 {
     // Only "Vowel" (1) and "LFO Amt" (2) have an entry; a restored state may name any id.
-    if (destinationId != 1 && destinationId != 2)
+    if (destinationId != ModulationAmount::vowelDestination && destinationId != ModulationAmount::lfoDestination)
         return nullptr;
 
     return &modAmountByDestination[(size_t) (firstEntry + destinationId - 1)];
@@ -54,7 +54,7 @@ void Torvin_HalcyraAudioProcessorEditor::onAmountDestinationChanged (ModRoute ro
         route.amountSlider.setValue (*amount, juce::dontSendNotification);
 
     route.selection = id;
-    route.amountSlider.defaultValue = id == 1 ? -100.0 * route.vowelAmount.load() : 100.0 * route.lfoAmount.load();
+    route.amountSlider.defaultValue = route.shownAmount (id);
 }
 
 void Torvin_HalcyraAudioProcessorEditor::onAmountChanged (ModRoute route)
@@ -63,13 +63,10 @@ void Torvin_HalcyraAudioProcessorEditor::onAmountChanged (ModRoute route)
     const double value = route.amountSlider.getValue();
 
     if (auto* amount = amountForDestination (route.firstEntry, id))
+    {
         *amount = value;
-
-    // The vowel amounts are stored negated.
-    if (id == 1)
-        route.vowelAmount = (float) (value / -100.0);
-    else if (id == 2)
-        route.lfoAmount = (float) (value / 100.0);
+        route.amountFor (id) = ModulationAmount::stored (id, value);
+    }
 }
 
 Torvin_HalcyraAudioProcessorEditor::ModRoute Torvin_HalcyraAudioProcessorEditor::modWheelRoute() noexcept

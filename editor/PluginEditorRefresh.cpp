@@ -45,8 +45,10 @@ void Torvin_HalcyraAudioProcessorEditor::timerCallback()
     glideSlider.legato = p.isGlideLegato.load();
 
     show (velocityAmountSlider, p.velocitySensitivityAmount.load() * 100.0);
-    modAmountByDestination = { -100.0 * p.mwVowelAmt.load(), 100.0 * p.mwLfoAmt.load(),
-                               -100.0 * p.atVowelAmt.load(), 100.0 * p.atLfoAmt.load() };
+
+    for (auto route : { modWheelRoute(), aftertouchRoute() })
+        for (int id : { ModulationAmount::vowelDestination, ModulationAmount::lfoDestination })
+            *amountForDestination (route.firstEntry, id) = route.shownAmount (id);
 
     // A NaN counts as a wheel away from 0.
     modWheelOnLabel.setVisible (! (p.modWheelValue.load() == 0.0f));
@@ -97,10 +99,8 @@ void Torvin_HalcyraAudioProcessorEditor::updateSliderDefaults()
     vowelSlider.defaultValue = 800.0 - valueOf (p.vowelPosParam);
     tuneSlider.defaultValue = p.tune.load() * 100.0;
     velocityAmountSlider.defaultValue = p.velocitySensitivityAmount.load() * 100.0;
-    modWheelAmountSlider.defaultValue = p.MwDestSelection.load() == 1 ? -100.0 * p.mwVowelAmt.load()
-                                                                      : 100.0 * p.mwLfoAmt.load();
-    aftertouchAmountSlider.defaultValue = p.AtDestSelection.load() == 1 ? -100.0 * p.atVowelAmt.load()
-                                                                        : 100.0 * p.atLfoAmt.load();
+    for (auto route : { modWheelRoute(), aftertouchRoute() })
+        route.amountSlider.defaultValue = route.shownAmount (route.selection.load());
     formantSlider.defaultValue = formantSemitones (p.formantStretchParam);
 }
 
@@ -125,9 +125,10 @@ void Torvin_HalcyraAudioProcessorEditor::setSliderResetValues()
     vowelSlider.resetValue = 800.0 - factory (&P::vowelPosParam);
     tuneSlider.resetValue = factory (&P::tune) * 100.0;
     velocityAmountSlider.resetValue = factory (&P::velocitySensitivityAmount) * 100.0;
-    // Both amount knobs start on their vowel amounts (stored negated).
-    modWheelAmountSlider.resetValue = -100.0 * factory (&P::mwVowelAmt);
-    aftertouchAmountSlider.resetValue = -100.0 * factory (&P::atVowelAmt);
+    // Both amount knobs start on their vowel amounts.
+    constexpr int vowel = ModulationAmount::vowelDestination;
+    modWheelAmountSlider.resetValue = ModulationAmount::shown (vowel, StoredSettings::factoryValue (&P::mwVowelAmt));
+    aftertouchAmountSlider.resetValue = ModulationAmount::shown (vowel, StoredSettings::factoryValue (&P::atVowelAmt));
     formantSlider.resetValue = 12.0 * std::log2 (factory (&P::formantStretchParam));
 }
 
