@@ -28,13 +28,14 @@ namespace StoredSettings
     /** How a stored value comes back. */
     enum class Restore
     {
-        snapped,        // a parameter: snapped to its step and clamped into its range by the parameter
+        snapped,        // a float parameter: snapped to its step and clamped into its range by the parameter
         unsnapped,      // a float parameter: its proportion of the range, not snapped
         clamped,        // a number member: kept within [lower, upper]
         truncated,      // an int member: read as float, truncated toward zero
         wrappedPhase,   // a phase in sine-table units: wrapped into 0 to below 2048
-        asRead,         // a member: stored as read
-        vowelOrder      // one entry of the vowel order: all five come back together, see the reader
+        asRead,         // a float, bool or text member, or the bool parameter: as read
+        vowelOrder      // an entry of the vowel order, kept within [lower, upper]; the five come back
+                        // together, only when the first is stored, and an absent one reads as 0
     };
 
     struct Setting
