@@ -110,7 +110,7 @@ struct EditorFixture
         editor.reset();
     }
 
-    PresetTestSupport::ScopedHome home;
+    ScopedHome home;
     Torvin_HalcyraAudioProcessor processor;
     std::unique_ptr<InspectableEditor> editor = std::make_unique<InspectableEditor> (processor);
     InspectableEditor& e = *editor;

@@ -24,7 +24,7 @@ namespace
 
 TEST (EditorHooks, FreshInstanceOpensOnTheInitPresetAndReopensWithoutApplyingItAgain)
 {
-    PresetTestSupport::ScopedHome home;
+    ScopedHome home;
     const auto init = getEmbeddedResource ("_00Init_halcyra");
     ASSERT_NE (init.data, nullptr);
 

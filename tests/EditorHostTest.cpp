@@ -4,6 +4,7 @@
 
 #include "HostTool.h"
 #include "ImageProbe.h"
+#include "ScopedHome.h"
 
 namespace
 {
@@ -42,6 +43,9 @@ TEST (EditorHost, BundleEditorOpensAt770By360AndGrowsWithItsPanels)
         { "both", 990, 110, true, true },
     };
 
+    // The editor opens on the init preset and makes the presets folder: in the tool's own home.
+    const ScopedHome runnersHome;
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.panels);
@@ -49,6 +53,11 @@ TEST (EditorHost, BundleEditorOpensAt770By360AndGrowsWithItsPanels)
         int exitCode = 0;
         const auto log = HostTool::run ("screenshot", { "--panels", c.panels, "--out", png.getFile().getFullPathName() }, exitCode);
         ASSERT_EQ (exitCode, 0) << log;
+        juce::StringArray written;
+        for (const auto& f : runnersHome.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            if (f != runnersHome.runtime())
+                written.add (f.getRelativePathFrom (runnersHome.folder));
+        EXPECT_TRUE (written.isEmpty()) << written.joinIntoString (" ");
 
         const auto shot = juce::ImageFileFormat::loadFrom (png.getFile());
         ASSERT_TRUE (shot.isValid());

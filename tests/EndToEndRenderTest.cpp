@@ -1,4 +1,5 @@
 #include "AudioMeasure.h"
+#include "HostTool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -48,7 +49,7 @@ namespace
 // vowel's formants, and be exactly silent once the release is over.
 TEST (EndToEnd, HostRendersAHeldChordThatSingsAndThenFallsSilent)
 {
-    const juce::File bundle (HALCYRA_VST3_PATH), host (HALCYRA_HOST_PATH);
+    const juce::File bundle (HALCYRA_VST3_PATH);
     ASSERT_TRUE (bundle.exists()) << bundle.getFullPathName();
 
     const auto dir = juce::File::createTempFile ("halcyra-e2e");
@@ -57,12 +58,10 @@ TEST (EndToEnd, HostRendersAHeldChordThatSingsAndThenFallsSilent)
     const std::initializer_list<int> chord { 48, 55, 64 };
     writeChord (midiFile, chord, 1.5);
 
-    juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { host.getFullPathName(), "render", bundle.getFullPathName(),
-                                                    "--out", wavFile.getFullPathName(), "--midi", midiFile.getFullPathName(),
-                                                    "--rate", "48000", "--block", "512", "--seconds", "3.5" }));
-    const auto output = process.readAllProcessOutput();
-    ASSERT_EQ (process.getExitCode(), 0u) << output;
+    int exitCode = 0;
+    const auto output = HostTool::run ("render", { "--out", wavFile.getFullPathName(), "--midi", midiFile.getFullPathName(),
+                                                   "--rate", "48000", "--block", "512", "--seconds", "3.5" }, exitCode);
+    ASSERT_EQ (exitCode, 0) << output;
 
     double rate = 0.0;
     const auto audio = readWav (wavFile, rate);

@@ -404,7 +404,9 @@ TEST (FormantEditor, OutOfRangeVoiceTypeAndOrderNeverIndexOutsideTheTable)
 
         panel.setVowelPosition (800);
         if (c.order[0] == c.order[4])
+        {
             EXPECT_EQ (selectedButton (panel), 0);
+        }
 
         // Edits and resets land in the row shown, nowhere else.
         panel.setVowelPosition (0);

@@ -2,6 +2,7 @@
 #include "FormantTableGuard.h"
 #include "MessagePump.h"
 #include "RenderHarness.h"
+#include "ScopedHome.h"
 
 #include "formant_editor/DebugPanel.h"
 #include "formant_editor/FormantTableExport.h"
@@ -9,44 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace
 {
     const char* const exportName = "FormantsTable_export.txt";
 
-    // Unique across the test processes that ctest runs side by side: a folder another test
-    // creates under the same name would make "no home" a home.
+    // Unique across the test processes that ctest runs side by side.
     juce::File uniqueTempFolder (const juce::String& prefix)
     {
         return juce::File::getSpecialLocation (juce::File::tempDirectory)
                    .getChildFile (prefix + "-" + juce::Uuid().toString());
     }
-
-    /** Points HOME at a fresh folder (or at nothing that exists) for the life of the scope. */
-    struct ScopedHome
-    {
-        explicit ScopedHome (bool exists = true)
-        {
-            if (const char* old = std::getenv ("HOME"))
-                saved = old;
-            if (exists)
-                home.createDirectory();
-            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedHome()
-        {
-            if (saved.isNotEmpty())
-                setenv ("HOME", saved.toRawUTF8(), 1);
-            else
-                unsetenv ("HOME");
-            home.deleteRecursively();
-        }
-
-        juce::File home = uniqueTempFolder ("halcyra-home");
-        juce::String saved;
-    };
 
     juce::MemoryBlock readBytes (const juce::File& file)
     {
@@ -150,15 +123,17 @@ TEST (FormantTableExport, GoesToTheDesktopElseHomeAndSaysWhenItCannot)
     {
         SCOPED_TRACE (c.name);
         const ScopedHome scopedHome (c.homeExists);
-        const auto desktop = scopedHome.home.getChildFile ("Desktop");
+        const auto desktop = scopedHome.folder.getChildFile ("Desktop");
         if (c.desktopExists)
             desktop.createDirectory();
 
         EXPECT_EQ (SpecialFolders::getDesktopFolder(),
-                   c.desktopExists ? desktop : c.homeExists ? scopedHome.home : juce::File());
+                   c.desktopExists ? desktop : c.homeExists ? scopedHome.folder : juce::File());
         EXPECT_EQ (exportTable(), c.written);
         if (c.written)
-            EXPECT_TRUE ((c.desktopExists ? desktop : scopedHome.home).getChildFile (exportName).existsAsFile());
+        {
+            EXPECT_TRUE ((c.desktopExists ? desktop : scopedHome.folder).getChildFile (exportName).existsAsFile());
+        }
     }
 }
 
@@ -195,7 +170,7 @@ TEST (FormantTableExport, TheButtonSaysHowTheExportWent)
 
         panel.exportButton.onClick();
         EXPECT_EQ (panel.exportButton.getButtonText(), c.message);
-        EXPECT_EQ (scopedHome.home.getChildFile (exportName).existsAsFile(), c.homeExists);
+        EXPECT_EQ (scopedHome.folder.getChildFile (exportName).existsAsFile(), c.homeExists);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return panel.exportButton.getButtonText() == "Export Table"; }, 5000));
     }
 }

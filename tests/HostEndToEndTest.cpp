@@ -19,7 +19,7 @@ TEST (HostEndToEnd, BundleReportsDescriptionBusAndParameters)
         EXPECT_TRUE (out.contains (line)) << line << "\n" << out;
     EXPECT_FALSE (out.contains ("input bus"));
 
-    // Our 15 in host order (JUCE's bypass follows), with their names and default texts.
+    // Our 15 in host order (JUCE's bypass follows), with their names and the texts of a fresh instance.
     const char* expected[][2] = { { "Overall Vol", "750" }, { "Vowel", "400" }, { "LFO Rate", "5.00" },
                                   { "LFO Amount", "0.0" }, { "LFO Kb Reset", "Off" }, { "Formant", "1.000" },
                                   { "Glide Time", "0" }, { "Low Cut", "20" }, { "High Cut", "20000" },
@@ -100,23 +100,102 @@ TEST (HostEndToEnd, CorruptStatesChangeNothingAndNeverCrash)
     const auto fresh = saveThroughHost ({});
     ASSERT_GT (fresh.getSize(), 9u);
 
+    // Whatever begins like a state block reaches the plug-in, which must refuse it; the
+    // rest the host tool refuses itself, saying so.
     juce::MemoryBlock wrongMagic (fresh);
     wrongMagic[0] = 'X';
     juce::MemoryBlock notUtf8;   // once hung the instance for good inside JUCE's XML reader
     ASSERT_TRUE (juce::File (HALCYRA_SOURCE_DIR "/tests/fixtures/corrupt-utf8-state.halcyra").loadFileAsData (notUtf8));
-    const juce::MemoryBlock cases[] = {
-        juce::MemoryBlock(),
-        juce::MemoryBlock (fresh.getData(), 5),
-        juce::MemoryBlock (fresh.getData(), fresh.getSize() / 2),
-        wrongMagic,
-        notUtf8,
+    struct Case { juce::MemoryBlock block; const char* refusal; };
+    const Case cases[] = {
+        { juce::MemoryBlock(), "cannot read" },   // an empty file is not even written
+        { juce::MemoryBlock (fresh.getData(), 5), nullptr },
+        { juce::MemoryBlock (fresh.getData(), fresh.getSize() / 2), nullptr },
+        { wrongMagic, "is not a preset file" },
+        { notUtf8, nullptr },
     };
 
     for (const auto& c : cases)
     {
+        SCOPED_TRACE (c.block.getSize());
         juce::TemporaryFile in;
-        in.getFile().replaceWithData (c.getData(), c.getSize());
-        EXPECT_EQ (saveThroughHost ({ "--raw-state", in.getFile().getFullPathName() }), fresh) << c.getSize();
+        in.getFile().replaceWithData (c.block.getData(), c.block.getSize());
+        if (c.refusal == nullptr)
+        {
+            EXPECT_EQ (saveThroughHost ({ "--raw-state", in.getFile().getFullPathName() }), fresh);
+        }
+        else
+        {
+            juce::TemporaryFile out;
+            int exitCode = 0;
+            const auto log = HostTool::run ("save-state", { "--raw-state", in.getFile().getFullPathName(), "--raw", "--out", out.getFile().getFullPathName() }, exitCode);
+            EXPECT_EQ (exitCode, 1) << log;
+            EXPECT_TRUE (log.contains ("--raw-state: ") && log.contains (in.getFile().getFullPathName())) << log;
+            EXPECT_TRUE (log.contains (c.refusal)) << log;
+            EXPECT_FALSE (out.getFile().exists());
+        }
+    }
+}
+
+TEST (HostEndToEnd, StateOptionsRefuseMissingFilesAndFilesOfTheOtherKind)
+{
+    const juce::File preset (HALCYRA_SOURCE_DIR "/resources/00-Init.halcyra");
+    juce::TemporaryFile hostState, text, missing;
+    int exitCode = 0;
+    HostTool::run ("save-state", { "--out", hostState.getFile().getFullPathName() }, exitCode);
+    ASSERT_EQ (exitCode, 0);
+    ASSERT_TRUE (text.getFile().replaceWithText ("<TorvinHalcyraState attackTimeMs=\"50\"/>"));
+
+    struct Case { const char* option; juce::File file; const char* message; };
+    const Case cases[] = {
+        { "--state", missing.getFile(), "--state: cannot read" },
+        { "--state", preset, "is a preset file (a plug-in state block): restore it with --raw-state" },
+        { "--state", text.getFile(), "is not a state saved by save-state" },
+        { "--raw-state", missing.getFile(), "--raw-state: cannot read" },
+        { "--raw-state", hostState.getFile(), "is a host state saved by save-state: restore it with --state" },
+        { "--raw-state", text.getFile(), "is not a preset file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.option) + " " + c.file.getFileName());
+        for (auto* command : { "info", "render" })
+        {
+            juce::TemporaryFile wav (".wav");
+            const auto log = HostTool::run (command, { c.option, c.file.getFullPathName(), "--out", wav.getFile().getFullPathName(), "--seconds", "0.1" }, exitCode);
+            EXPECT_EQ (exitCode, 1) << command << "\n" << log;
+            EXPECT_TRUE (log.contains (c.message)) << command << "\n" << log;
+            EXPECT_FALSE (wav.getFile().exists()) << command;
+        }
+    }
+}
+
+TEST (HostEndToEnd, InfoShowsTheValuesTheStartOptionsLeave)
+{
+    const auto textOf = [] (const juce::String& out, const juce::String& name)
+    {
+        for (auto& line : juce::StringArray::fromLines (out))
+            if (line.contains ("| name " + name + " |"))
+                return line.fromFirstOccurrenceOf ("| text ", false, false).upToFirstOccurrenceOf (" |", false, false);
+        return juce::String();
+    };
+
+    // The init preset holds 950 where the processor's built-in value is 750.
+    struct Case { juce::StringArray options; const char* overallVol; const char* attack; };
+    const Case cases[] = {
+        { {}, "750", "200" },
+        { { "--raw-state", HALCYRA_SOURCE_DIR "/resources/00-Init.halcyra" }, "950", "200" },
+        { { "--raw-state", HALCYRA_SOURCE_DIR "/resources/00-Init.halcyra", "--set", "attack=50" }, "950", "50" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.options.joinIntoString (" "));
+        int exitCode = 0;
+        const auto out = HostTool::run ("info", c.options, exitCode);
+        ASSERT_EQ (exitCode, 0) << out;
+        EXPECT_EQ (textOf (out, "Overall Vol"), c.overallVol);
+        EXPECT_EQ (textOf (out, "Attack"), c.attack);
     }
 }
 

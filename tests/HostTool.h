@@ -2,7 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
-/** Runs the headless host tool on the built bundle, as a DAW would load it. */
+#include "ScopedHome.h"
+
+/** Runs the built programs (the headless host tool on the built bundle, as a DAW would load
+    it), each in a home folder of its own. */
 struct HostTool
 {
     static juce::String bundlePath() { return juce::File (HALCYRA_VST3_PATH).getFullPathName(); }
@@ -12,6 +15,14 @@ struct HostTool
     {
         juce::StringArray cmd { HALCYRA_HOST_PATH, command, bundlePath() };
         cmd.addArray (args);
+        return runProgram (cmd, exitCode);
+    }
+
+    /** Runs a program with its arguments; returns its output, and its exit code in exitCode. */
+    static juce::String runProgram (const juce::StringArray& cmd, int& exitCode)
+    {
+        // The child inherits the environment: its home is this one.
+        const ScopedHome home;
         juce::ChildProcess process;
         if (! process.start (cmd, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         {

@@ -1,3 +1,4 @@
+#include "HostTool.h"
 #include "PresetTestSupport.h"
 
 #include "editor/lookandfeel/EmbeddedResources.h"
@@ -287,10 +288,9 @@ TEST (InitState, EmbeddedBlockIsTheGeneratorsOutputAndAWholeStateBlock)
     EXPECT_EQ (embedded, inTree);
 
     const juce::TemporaryFile generated ("halcyra");
-    juce::ChildProcess tool;
-    ASSERT_TRUE (tool.start (juce::StringArray { HALCYRA_INITSTATE_PATH, generated.getFile().getFullPathName() }));
-    tool.waitForProcessToFinish (60000);
-    ASSERT_EQ (tool.getExitCode(), 0u);
+    int exitCode = 0;
+    const auto log = HostTool::runProgram ({ HALCYRA_INITSTATE_PATH, generated.getFile().getFullPathName() }, exitCode);
+    ASSERT_EQ (exitCode, 0) << log;
     juce::MemoryBlock regenerated;
     ASSERT_TRUE (generated.getFile().loadFileAsData (regenerated));
     EXPECT_EQ (regenerated, embedded);

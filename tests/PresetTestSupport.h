@@ -6,6 +6,7 @@
 #include "FormantTableGuard.h"
 #include "MessagePump.h"
 #include "RenderHarness.h"
+#include "ScopedHome.h"
 #include "X11WindowProbe.h"
 #include "presets/LoadPresetContent.h"
 #include "presets/PresetDialogs.h"
@@ -13,48 +14,11 @@
 #include "presets/SavePresetPopup.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 namespace PresetTestSupport
 {
-    /** A fresh, empty HOME for one test, through the real file system; the old one comes back after. */
-    struct ScopedHome
-    {
-        ScopedHome()
-        {
-            if (const char* old = std::getenv ("HOME"))
-            {
-                hadHome = true;
-                oldHome = old;
-            }
-
-            // Unique across the test processes that ctest runs side by side.
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getChildFile ("halcyra-home-" + juce::Uuid().toString());
-            folder.createDirectory();
-            set (folder.getFullPathName());
-        }
-
-        ~ScopedHome()
-        {
-            if (hadHome)
-                set (oldHome);
-            else
-                ::unsetenv ("HOME");
-
-            folder.deleteRecursively();
-        }
-
-        static void set (const juce::String& value) { ::setenv ("HOME", value.toRawUTF8(), 1); }
-
-        juce::File presets() const { return folder.getChildFile (".config/Drovik/Halcyra/Presets"); }
-        juce::File listFile() const { return folder.getChildFile (".config/Drovik/Halcyra/ProtectedPresets.txt"); }
-
-        juce::File folder;
-        juce::String oldHome;
-        bool hadHome = false;
-    };
+    using ::ScopedHome;
 
     inline juce::MemoryBlock stateOf (Torvin_HalcyraAudioProcessor& p)
     {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into a folder of the checkout: everything, or only the targets named.
-#   tools/build.sh [target...]        Release into build/, e.g. tools/build.sh Halcyra_VST3 halcyra_host
+#   tools/build.sh [target...]        Release into build/, e.g. tools/build.sh HalcyraPluginAndHost
+#                                     (make builds several named targets one after another)
 #   tools/build.sh asan [target...]   AddressSanitizer + UndefinedBehaviorSanitizer into build-asan/
 #                                     (by default the tests and what they run)
 #   tools/build.sh tsan [target...]   ThreadSanitizer into build-tsan/ (by default the tests)

@@ -20,7 +20,7 @@ namespace
         std::cout <<
             "usage: halcyra_host <command> <bundle.vst3> [options]\n"
             "commands:\n"
-            "  info                           print the description and every parameter\n"
+            "  info                           print the description and every parameter with its current value\n"
             "  render --out file.wav          render MIDI to a 32-bit float WAV; fails if any sample is not finite\n"
             "         [--midi file.mid] [--rate 48000] [--block 512] [--seconds N] [--channels 2]\n"
             "  save-state --out file          save the instance's state after the start options\n"

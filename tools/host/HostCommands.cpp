@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iostream>
+#include <string_view>
 
 namespace
 {
@@ -50,11 +51,41 @@ namespace
         return true;
     }
 
-    juce::MemoryBlock readFile (const juce::File& f)
+    // The host state and a plug-in state block (a preset file) both start with JUCE's
+    // binary-XML magic; only the host state's root is the VST3 wrapper.
+    bool startsLikeAStateBlock (const juce::MemoryBlock& data)
     {
-        juce::MemoryBlock data;
-        f.loadFileAsData (data);
-        return data;
+        return data.getSize() >= 4 && juce::ByteOrder::littleEndianInt (data.getData()) == 0x21324356;
+    }
+
+    bool isHostState (const juce::MemoryBlock& data)
+    {
+        if (! startsLikeAStateBlock (data) || data.getSize() <= 8)
+            return false;
+
+        // Only the root's name is read, from the bytes: a damaged block must not reach
+        // JUCE's XML reader here (some hang it).
+        const std::string_view text (static_cast<const char*> (data.getData()) + 8, juce::jmin ((size_t) 256, data.getSize() - 8));
+        const auto blanks = " \t\r\n";
+        auto at = text.find_first_not_of (blanks);
+        if (at != std::string_view::npos && text.compare (at, 5, "<?xml") == 0)
+        {
+            at = text.find ("?>", at);
+            at = at == std::string_view::npos ? at : text.find_first_not_of (blanks, at + 2);
+        }
+        return at != std::string_view::npos && text.compare (at, 16, "<VST3PluginState") == 0;
+    }
+
+    /** Reads the file a start option names; false (with a message) when it cannot. */
+    bool readStateFile (const juce::String& option, const juce::String& path, juce::MemoryBlock& data, juce::String& error)
+    {
+        const auto file = HostCommands::fileArgument (path);
+        if (path.isEmpty() || ! file.existsAsFile() || ! file.loadFileAsData (data))
+        {
+            error = "--" + option + ": cannot read " + (path.isEmpty() ? juce::String ("(no file given)") : file.getFullPathName());
+            return false;
+        }
+        return true;
     }
 
     // The hosted VST3 state is JUCE's XML wrapper around the component's own bytes;
@@ -121,13 +152,35 @@ bool applyStartOptions (juce::AudioPluginInstance& instance, const juce::StringP
 {
     if (options.containsKey ("state"))
     {
-        const auto data = readFile (fileArgument (options["state"]));
+        juce::MemoryBlock data;
+        if (! readStateFile ("state", options["state"], data, error))
+            return false;
+
+        if (! isHostState (data))
+        {
+            error = "--state: " + fileArgument (options["state"]).getFullPathName()
+                  + (startsLikeAStateBlock (data) ? " is a preset file (a plug-in state block): restore it with --raw-state"
+                                                  : " is not a state saved by save-state");
+            return false;
+        }
         instance.setStateInformation (data.getData(), (int) data.getSize());
     }
 
     if (options.containsKey ("raw-state"))
     {
-        const auto wrapped = wrapRawState (readFile (fileArgument (options["raw-state"])));
+        juce::MemoryBlock data;
+        if (! readStateFile ("raw-state", options["raw-state"], data, error))
+            return false;
+
+        // Whatever begins like a block goes to the plug-in, which judges its own blocks.
+        if (isHostState (data) || ! startsLikeAStateBlock (data))
+        {
+            error = "--raw-state: " + fileArgument (options["raw-state"]).getFullPathName()
+                  + (isHostState (data) ? " is a host state saved by save-state: restore it with --state"
+                                        : " is not a preset file (a plug-in state block)");
+            return false;
+        }
+        const auto wrapped = wrapRawState (data);
         instance.setStateInformation (wrapped.getData(), (int) wrapped.getSize());
     }
 
@@ -151,6 +204,13 @@ bool applyStartOptions (juce::AudioPluginInstance& instance, const juce::StringP
 
 int info (juce::AudioPluginInstance& instance, const juce::PluginDescription& d)
 {
+    // JUCE's hasEditor() opens the plug-in's view to find out, and a fresh instance of ours
+    // takes its init preset then: the values the start options left are read first.
+    const auto params = instance.getParameters();
+    juce::StringArray currentTexts;
+    for (auto* p : params)
+        currentTexts.add (p->getText (p->getValue(), 64));
+
     std::cout << "name: " << d.name << "\n"
               << "vendor: " << d.manufacturerName << "\n"
               << "version: " << d.version << "\n"
@@ -171,14 +231,14 @@ int info (juce::AudioPluginInstance& instance, const juce::PluginDescription& d)
                   << instance.getBus (false, i)->getCurrentLayout().getDescription() << "\n";
 
     // The MIDI controller parameters are listed as a count.
-    const auto params = instance.getParameters();
     const auto controllerParams = (int) std::count_if (params.begin(), params.end(),
                                                        [] (auto* p) { return isMidiControllerParameter (*p); });
 
     std::cout << "parameters: " << params.size() - controllerParams << "\n"
               << "MIDI controller parameters: " << controllerParams << "\n";
-    for (auto* p : params)
+    for (int i = 0; i < params.size(); ++i)
     {
+        auto* p = params[i];
         if (isMidiControllerParameter (*p))
             continue;
 
@@ -190,7 +250,7 @@ int info (juce::AudioPluginInstance& instance, const juce::PluginDescription& d)
                   << " | default " << def
                   << " | range " << p->getText (0.0f, 64) << " .. " << p->getText (1.0f, 64)
                   << " | steps " << p->getNumSteps()
-                  << " | text " << p->getText (def, 64)
+                  << " | text " << currentTexts[i]
                   << " | automatable " << (p->isAutomatable() ? 1 : 0) << "\n";
     }
     return 0;

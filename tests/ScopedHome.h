@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <vector>
+
+/** A fresh, empty home folder for one test, through the real file system: HOME and the
+    XDG folders point into it (JUCE and the desktop libraries read both), so neither this
+    process nor a program it starts writes into the home of whoever runs the tests. The
+    old values come back and the folder goes when the scope ends. */
+struct ScopedHome
+{
+    /** With exists false, HOME names a folder that is not there (a home that cannot be used). */
+    explicit ScopedHome (bool exists = true)
+    {
+        for (auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" })
+        {
+            const char* old = std::getenv (name);
+            saved.push_back ({ name, old != nullptr, old != nullptr ? juce::String (old) : juce::String() });
+        }
+
+        if (exists)
+        {
+            folder.createDirectory();
+            // GLib refuses a runtime folder that others may read.
+            runtime().createDirectory();
+            ::chmod (runtime().getFullPathName().toRawUTF8(), 0700);
+        }
+
+        set (folder.getFullPathName());
+        ::setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CACHE_HOME", folder.getChildFile (".cache").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_DATA_HOME", folder.getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_STATE_HOME", folder.getChildFile (".local/state").getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_RUNTIME_DIR", runtime().getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedHome()
+    {
+        for (const auto& v : saved)
+        {
+            if (v.wasSet)
+                ::setenv (v.name, v.value.toRawUTF8(), 1);
+            else
+                ::unsetenv (v.name);
+        }
+
+        folder.deleteRecursively();
+    }
+
+    /** Points HOME alone somewhere else, e.g. at a home that cannot be used. */
+    static void set (const juce::String& value) { ::setenv ("HOME", value.toRawUTF8(), 1); }
+
+    juce::File presets() const { return folder.getChildFile (".config/Drovik/Halcyra/Presets"); }
+    juce::File listFile() const { return folder.getChildFile (".config/Drovik/Halcyra/ProtectedPresets.txt"); }
+    juce::File runtime() const { return folder.getChildFile (".runtime"); }
+
+    // Unique across the test processes that ctest runs side by side: a folder another test
+    // creates under the same name would make "no home" a home.
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("halcyra-home-" + juce::Uuid().toString());
+
+private:
+    struct Saved
+    {
+        const char* name;
+        bool wasSet;
+        juce::String value;
+    };
+    std::vector<Saved> saved;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedHome)
+};
