@@ -41,18 +41,15 @@ namespace
         return true;
     }
 
-    /** Moves the pointer to a screen point and clicks there, through the X server like a real mouse. */
+    /** Moves the pointer to a screen point and clicks there, through the X server like a real
+        mouse. The server keeps the events in order, so nothing waits between them; the caller
+        waits for what the click does. */
     void clickAt (Display* display, juce::Point<int> screenPoint)
     {
         XTestFakeMotionEvent (display, -1, screenPoint.x, screenPoint.y, CurrentTime);
-        XFlush (display);
-        settle (150);
         XTestFakeButtonEvent (display, 1, True, CurrentTime);
-        XFlush (display);
-        settle (60);
         XTestFakeButtonEvent (display, 1, False, CurrentTime);
-        XFlush (display);
-        settle (400);
+        XSync (display, False);
     }
 
     juce::Image grabScreen (Display* display, juce::Rectangle<int> area)
@@ -82,7 +79,29 @@ namespace
         return picture;
     }
 
-    /** Waits until what the screen shows in area stops changing (painted, nothing pending). */
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    }
+
+    // A window mapped but not yet painted shows one colour; our windows never do.
+    bool isOneColour (const juce::Image& image)
+    {
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y) != image.getPixelAt (0, 0))
+                    return false;
+        return true;
+    }
+
+    /** Waits until what the screen shows in area is painted and stops changing (nothing pending). */
     juce::Image grabSettled (Display* display, juce::Rectangle<int> area, int timeoutMs)
     {
         auto previous = grabScreen (display, area);
@@ -92,13 +111,8 @@ namespace
         {
             settle (150);
             auto next = grabScreen (display, area);
-            bool same = previous.isValid() && next.isValid() && previous.getBounds() == next.getBounds();
 
-            for (int y = 0; same && y < next.getHeight(); ++y)
-                for (int x = 0; same && x < next.getWidth(); ++x)
-                    same = previous.getPixelAt (x, y) == next.getPixelAt (x, y);
-
-            if (same)
+            if (next.isValid() && ! isOneColour (next) && samePixels (previous, next))
                 return next;
 
             previous = next;
@@ -233,9 +247,7 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
     window.setVisible (true);
 
     // Let the plug-in's own window map and paint before anything is clicked.
-    const int waitMs = options.getValue ("wait-ms", "1500").getIntValue();
     settleUntil ([&] { return editor->isShowing() && editor->getPeer() != nullptr; }, 10000);
-    settle (waitMs);
     grabSettled (display.get(), editor->getScreenBounds(), 10000);
 
     const auto editorOrigin = [&editor] { return editor->getScreenPosition(); };
@@ -278,8 +290,16 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
 
         // Four items of equal height fill the menu.
         const int item = sourceNames.indexOf (source);
-        clickAt (display.get(), { menu.getCentreX(), menu.getY() + menu.getHeight() * (2 * item + 1) / (2 * sourceNames.size()) });
-        settleUntil ([&] { return mappedTopWindows (display.get()).size() == before.size(); }, 10000);
+        const juce::Point<int> itemPoint { menu.getCentreX(), menu.getY() + menu.getHeight() * (2 * item + 1) / (2 * sourceNames.size()) };
+        const auto menuClosed = [&] { return mappedTopWindows (display.get()).size() == before.size(); };
+
+        // JUCE's menus ignore a click in their first quarter second: click until the menu
+        // closes, each time after waiting long enough for a taken click to close it.
+        for (int attempt = 0; attempt < 10 && ! menuClosed(); ++attempt)
+        {
+            clickAt (display.get(), itemPoint);
+            settleUntil (menuClosed, 1000);
+        }
         // Without a compositor the closed menu's pixels stay on the screen until the editor repaints.
         editor->repaint();
     }
