@@ -11,6 +11,7 @@
 
 #include "ImageProbe.h"
 #include "MessagePump.h"
+#include "MouseEvents.h"
 #include "RepaintCounter.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,6 @@ using namespace ImageProbe;
 
 namespace
 {
-    juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &target, &target, now, position, now, 1, false };
-    }
-
     //==============================================================================
     struct InspectableLamp : public ClipIndicatorLED
     {
@@ -257,13 +249,13 @@ TEST (ResettableSlider, LeftClickDragsAsUsualAndRightClickNeverMovesTheValue)
         slider.setBounds (0, 0, 224, 20);
         slider.setValue (10.0, juce::dontSendNotification);
 
-        slider.mouseDown (mouseEvent (slider, { 162.0f, 10.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+        slider.mouseDown (mouseEventAt (slider, { 162.0f, 10.0f }, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
         EXPECT_DOUBLE_EQ (slider.getValue(), 10.0);
         EXPECT_EQ (slider.menusOpened, 1);
 
         if (style == juce::Slider::LinearHorizontal)
         {
-            slider.mouseDown (mouseEvent (slider, { 162.0f, 10.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+            slider.mouseDown (mouseEventAt (slider, { 162.0f, 10.0f }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
             EXPECT_NEAR (slider.getValue(), 75.0, 0.5);   // the slider's own click-to-position
             EXPECT_EQ (slider.menusOpened, 1);
         }

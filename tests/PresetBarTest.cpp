@@ -73,7 +73,7 @@ TEST_F (PresetBar, SaveListLoadRestoresTheSoundInAnotherInstance)
     auto* list = listOf (*b.bar);
     ASSERT_NE (list, nullptr);
     ASSERT_EQ (list->filteredPresetNames, juce::StringArray ({ "Choir & \"Friends\"" }));
-    list->listBoxItemClicked (0, mouseUpAt (*list, 10.0f, juce::ModifierKeys::leftButtonModifier, false));
+    list->listBoxItemClicked (0, mouseEventAt (*list, { 10.0f, 12.0f }, juce::ModifierKeys::leftButtonModifier, false));
 
     EXPECT_EQ (soundOf (stateOf (second.p())), soundOf (saved));
     EXPECT_EQ (stateOf (second.p()), stateOf (processor));   // names included
@@ -161,7 +161,7 @@ TEST_F (PresetBar, OnlyALeftClickOnTheNamesTextOpensTheList)
     for (const auto& c : cases)
     {
         e.bar->setCurrentPresetName (c.empty ? "" : "00-Init");
-        label.mouseUp (mouseUpAt (label, c.x, c.mods, c.dragged));
+        label.mouseUp (mouseEventAt (label, { c.x, 12.0f }, c.mods, c.dragged));
         EXPECT_EQ (e.bar->presetListCallOut != nullptr, c.opens) << c.what;
         closeList (*e.bar);
     }

@@ -178,10 +178,10 @@ TEST_F (PresetList, AnOpenListDropsADeletedNameAndLoadsOnALeftClick)
     list.removeDeletedName ("Lead");
     EXPECT_EQ (list.filteredPresetNames, juce::StringArray ({ "Pad" }));
 
-    list.listBoxItemClicked (5, mouseUpAt (list, 10.0f, juce::ModifierKeys::leftButtonModifier, false));
+    list.listBoxItemClicked (5, mouseEventAt (list, { 10.0f, 12.0f }, juce::ModifierKeys::leftButtonModifier, false));
     EXPECT_EQ (e.bar->currentPresetName, "00-Init");
 
-    list.listBoxItemClicked (0, mouseUpAt (list, 10.0f, juce::ModifierKeys::leftButtonModifier, false));
+    list.listBoxItemClicked (0, mouseEventAt (list, { 10.0f, 12.0f }, juce::ModifierKeys::leftButtonModifier, false));
     EXPECT_EQ (e.bar->currentPresetName, "Pad");
     EXPECT_EQ (e.presetChanges, 1);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return e.bar->presetListCallOut == nullptr; }));
@@ -199,7 +199,7 @@ TEST_F (PresetList, AListOutlivingItsBarNeverTouchesIt)
     e.bar.reset();
     ASSERT_NE (alive, nullptr);   // dismissed, not yet deleted
 
-    list.listBoxItemClicked (0, mouseUpAt (list, 10.0f, juce::ModifierKeys::leftButtonModifier, false));
+    list.listBoxItemClicked (0, mouseEventAt (list, { 10.0f, 12.0f }, juce::ModifierKeys::leftButtonModifier, false));
     list.handleContextMenuResult (3, "Pad", false);
     list.handleContextMenuResult (1, "Pad", false);
     rowImage (list, 0);

@@ -5,6 +5,7 @@
 #include "DefaultLookScope.h"
 #include "FormantTableGuard.h"
 #include "MessagePump.h"
+#include "MouseEvents.h"
 #include "RenderHarness.h"
 #include "ScopedHome.h"
 #include "X11WindowProbe.h"
@@ -78,13 +79,6 @@ namespace PresetTestSupport
         std::unique_ptr<PresetManager> bar;
         int presetChanges = 0;
     };
-
-    inline juce::MouseEvent mouseUpAt (juce::Component& c, float x, juce::ModifierKeys mods, bool dragged)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), { x, 12.0f }, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                 &c, &c, now, { x, 12.0f }, now, 1, dragged };
-    }
 
     inline LoadPresetContent* listOf (PresetManager& bar) { return contentOf<LoadPresetContent> (bar.presetListCallOut); }
 
