@@ -1,7 +1,10 @@
 #include "PresetTestSupport.h"
 
 #include "ImageProbe.h"
+#include "XTestPointer.h"
 #include "editor/lookandfeel/EmbeddedResources.h"
+
+#include <algorithm>
 
 using namespace PresetTestSupport;
 
@@ -208,6 +211,130 @@ TEST_F (PresetList, AListOutlivingItsBarNeverTouchesIt)
     EXPECT_EQ (processor.attackParam->get(), 1.0f);   // nothing loaded
     EXPECT_FALSE (home.listFile().exists());           // nothing protected
     EXPECT_TRUE (pumpMessagesUntil ([&] { return callOut == nullptr; }));
+}
+
+//==============================================================================
+namespace
+{
+    /** The pop-up menu's window on the screen, if one is open. */
+    juce::Component* openMenu()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = desktop.getNumComponents(); --i >= 0;)
+            if (auto* window = desktop.getComponent (i); window->getName() == "menu" && window->isShowing())
+                return window;
+
+        return nullptr;
+    }
+
+    /** True once the X server shows the window as it paints itself (mapped and drawn). */
+    bool onScreenAsPainted (juce::Component& window)
+    {
+        const auto shown = XTestPointer::grabScreen (window.getScreenBounds());
+        const auto painted = window.createComponentSnapshot (window.getLocalBounds());
+        int same = 0;
+
+        for (int y = 0; y < painted.getHeight(); ++y)
+            for (int x = 0; x < painted.getWidth(); ++x)
+                same += shown.getPixelAt (x, y) == painted.getPixelAt (x, y).withAlpha (1.0f) ? 1 : 0;
+
+        return same >= painted.getWidth() * painted.getHeight() * 9 / 10;
+    }
+
+    /** The open menu's items as texts, top to bottom, each in brackets where the screen shows
+        it greyed: its text clearly fainter against the menu's background than the clearest. */
+    juce::String menuOnScreen()
+    {
+        juce::Component::SafePointer<juce::Component> menu;
+
+        if (! pumpMessagesUntil ([&] { return (menu = openMenu()) != nullptr && onScreenAsPainted (*menu); }, 10000))
+            return "no menu";
+
+        const auto background = menu->findColour (juce::PopupMenu::backgroundColourId).getBrightness();
+        std::vector<std::pair<int, juce::String>> rows;
+        std::vector<float> inks;
+
+        for (auto* item : menu->getChildren())
+        {
+            auto* handler = item->getAccessibilityHandler();
+
+            if (handler == nullptr || ! item->isVisible())
+                continue;
+
+            const auto picture = XTestPointer::grabScreen (item->getScreenBounds());
+            float ink = 0.0f;
+
+            for (int y = 0; y < picture.getHeight(); ++y)
+                for (int x = 0; x < picture.getWidth(); ++x)
+                    ink = juce::jmax (ink, std::abs (picture.getPixelAt (x, y).getBrightness() - background));
+
+            rows.push_back ({ item->getScreenY(), handler->getTitle() });
+            inks.push_back (ink);
+        }
+
+        const auto clearest = inks.empty() ? 0.0f : *std::max_element (inks.begin(), inks.end());
+        std::vector<std::pair<int, juce::String>> texts;
+
+        for (size_t i = 0; i < rows.size(); ++i)
+            texts.push_back ({ rows[i].first, inks[i] < 0.75f * clearest ? "(" + rows[i].second + ")" : rows[i].second });
+
+        std::sort (texts.begin(), texts.end());
+        juce::StringArray shown;
+        for (const auto& t : texts)
+            shown.add (t.second);
+        return shown.joinIntoString (", ");
+    }
+
+    /** A click where the pointer is. The button goes up only once the message loop has seen it
+        go down, as with a hand's click, which lasts long enough for that. */
+    void clickHere (int button)
+    {
+        auto pointer = juce::Desktop::getInstance().getMainMouseSource();
+        XTestPointer::press (button);
+        pumpMessagesUntil ([&] { return pointer.isDragging(); }, 5000);
+        XTestPointer::release (button);
+        pumpMessagesUntil ([&] { return ! pointer.isDragging(); }, 5000);
+    }
+}
+
+// The list's menu as the screen shows it after a right click through the X server: what a
+// protected preset cannot do is greyed, and the right click itself loads nothing.
+TEST_F (PresetList, MenuOpenedByARealRightClickGreysWhatAProtectedPresetForbids)
+{
+    if (! XTestPointer::available())
+        GTEST_SKIP() << "needs an X server with the XTest extension";
+
+    addPresets ({ "Pad.halcyra", "Lead.halcyra" });
+    auto& list = openList();
+    ASSERT_EQ (list.filteredPresetNames, juce::StringArray ("Lead", "Pad"));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return list.isShowing() && onScreenAsPainted (list); }, 10000));
+
+    const auto padRow = list.presetListBox.localPointToGlobal (list.presetListBox.getRowPosition (1, true).getCentre());
+    const auto rightClickPad = [&]
+    {
+        XTestPointer::moveTo (padRow);
+        clickHere (3);
+        return menuOnScreen();
+    };
+    // Closed once the list shows again where the menu was.
+    const auto closeMenu = [&]
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        return pumpMessagesUntil ([&] { return openMenu() == nullptr && onScreenAsPainted (list); }, 10000);
+    };
+
+    EXPECT_EQ (rightClickPad(), "Rename, Delete, Protect");
+    ASSERT_TRUE (closeMenu());
+
+    e.bar->protectPreset ("Pad");
+    EXPECT_EQ (rightClickPad(), "(Rename), (Delete), Unprotect");
+    ASSERT_TRUE (closeMenu());
+
+    EXPECT_NE (e.bar->presetListCallOut, nullptr);
+    EXPECT_EQ (e.bar->currentPresetName, initPresetName);
+    EXPECT_EQ (e.presetChanges, 0);
 }
 
 //==============================================================================
