@@ -1,8 +1,9 @@
 #include "FormantFilterBank.h"
 
+#include "SimdLanes.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
@@ -31,11 +32,6 @@ namespace
         c.a1 = (std::cos (w0) * -2.0f) / a0;
         c.a2 = (1.0f - alpha) / a0;
     }
-
-    typedef float Lanes __attribute__ ((vector_size (16)));
-
-    Lanes load (const float* p) noexcept        { Lanes v; std::memcpy (&v, p, sizeof (v)); return v; }
-    void store (float* p, Lanes v) noexcept     { std::memcpy (p, &v, sizeof (v)); }
 }
 
 void makeBandPassCoefficients (BandPassCoefficients& c, float centreHz, float q, double sampleRate) noexcept
@@ -138,19 +134,20 @@ void FormantFilterBank::process (float inL, float inR, int position, int type, c
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto& s = state[ch];
-        const Lanes x = { inputs[ch], inputs[ch], inputs[ch], inputs[ch] };
+        const LaneFloats x = { inputs[ch], inputs[ch], inputs[ch], inputs[ch] };
         float weighted[8];
 
         for (int b = 0; b < 8; b += 4)
         {
-            const Lanes x1 = load (s[0] + b), x2 = load (s[1] + b), y1 = load (s[2] + b), y2 = load (s[3] + b);
-            const Lanes y = (((load (lanes.b0 + b) * x + load (lanes.b1 + b) * x1) + load (lanes.b2 + b) * x2)
-                             - load (lanes.a1 + b) * y1) - load (lanes.a2 + b) * y2;
-            store (s[0] + b, x);
-            store (s[1] + b, x1);
-            store (s[2] + b, y);
-            store (s[3] + b, y1);
-            store (weighted + b, y * load (lanes.gain + b));
+            const LaneFloats x1 = loadLanes (s[0] + b), x2 = loadLanes (s[1] + b);
+            const LaneFloats y1 = loadLanes (s[2] + b), y2 = loadLanes (s[3] + b);
+            const LaneFloats y = (((loadLanes (lanes.b0 + b) * x + loadLanes (lanes.b1 + b) * x1) + loadLanes (lanes.b2 + b) * x2)
+                                  - loadLanes (lanes.a1 + b) * y1) - loadLanes (lanes.a2 + b) * y2;
+            storeLanes (s[0] + b, x);
+            storeLanes (s[1] + b, x1);
+            storeLanes (s[2] + b, y);
+            storeLanes (s[3] + b, y1);
+            storeLanes (weighted + b, y * loadLanes (lanes.gain + b));
         }
 
         float sum = 0.0f;

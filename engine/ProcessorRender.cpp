@@ -161,25 +161,44 @@ void Torvin_HalcyraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 }
 
 //==============================================================================
+namespace
+{
+    /** Whether the soft clip bends this value: outside the threshold around the bias. */
+    bool beyondClipThreshold (float y, float bias, float threshold) noexcept
+    {
+        return std::abs (y + bias) > threshold;
+    }
+
+    /** Counts the clip hold down by this many unbent values (one per sample of one side);
+        the value that finds it run out puts the flag out. */
+    void countDownClipHold (int& counter, bool& active, int values) noexcept
+    {
+        if (counter >= values)
+        {
+            counter -= values;
+        }
+        else
+        {
+            counter = 0;
+            active = false;
+        }
+    }
+}
+
 float Torvin_HalcyraAudioProcessor::softClip (float y) noexcept
 {
-    const float x = y + clipBias;
-    const float magnitude = std::abs (x);
-
-    if (magnitude > clipThreshold)
+    if (beyondClipThreshold (y, clipBias, clipThreshold))
     {
         clipActive = true;
         clipHoldCounter = clipHoldSamples;
+        const float x = y + clipBias;
+        const float magnitude = std::abs (x);
         const float d = clipCeiling - clipThreshold;
         const float sign = x > 0.0f ? 1.0f : -1.0f;
         return ((std::tanh ((magnitude - clipThreshold) / d) * d) + clipThreshold) * sign - clipBias;
     }
 
-    if (clipHoldCounter > 0)
-        --clipHoldCounter;
-    else
-        clipActive = false;
-
+    countDownClipHold (clipHoldCounter, clipActive, 1);
     return y;
 }
 
@@ -202,14 +221,7 @@ void Torvin_HalcyraAudioProcessor::renderVoices (juce::dsp::AudioBlock<float>& b
         if (i + 4 <= numOversampled && ! anyWouldClip (left + i, right + i))
         {
             // Four samples of both sides pass unchanged: only the hold counts down, once per value.
-            constexpr int values = 8;
-            if (clipHoldCounter >= values)
-                clipHoldCounter -= values;
-            else
-            {
-                clipHoldCounter = 0;
-                clipActive = false;
-            }
+            countDownClipHold (clipHoldCounter, clipActive, 8);
             i += 4;
         }
         else
@@ -233,7 +245,7 @@ bool Torvin_HalcyraAudioProcessor::anyWouldClip (const float* left, const float*
     // The soft clip's test, four samples of each side at once.
     bool clips = false;
     for (int k = 0; k < 4; ++k)
-        clips = clips | (std::abs (left[k] + clipBias) > clipThreshold) | (std::abs (right[k] + clipBias) > clipThreshold);
+        clips = clips | beyondClipThreshold (left[k], clipBias, clipThreshold) | beyondClipThreshold (right[k], clipBias, clipThreshold);
     return clips;
 }
 

@@ -1,14 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include "SimdLanes.h"
 
-/** Four single-precision lanes (GCC/Clang vector extensions): one SSE2 register, the
-    x86-64 baseline. Each lane gets exactly the IEEE operation a scalar register would,
-    as long as no multiply-add is fused (the engine is built with -ffp-contract=off). */
-typedef float        LaneFloats  __attribute__ ((vector_size (16)));
-typedef std::int32_t LaneInts    __attribute__ ((vector_size (16)));
-typedef double       LaneDoubles __attribute__ ((vector_size (32)));
+#include <cstring>
 
 /** One voice's values for each sample of a chunk of oversampled samples, one array per
     quantity (structure of arrays).

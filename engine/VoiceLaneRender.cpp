@@ -28,10 +28,49 @@ namespace
     Floats floats (float s) noexcept        { return Floats { s, s, s, s }; }
     Ints ints (std::int32_t s) noexcept     { return Ints { s, s, s, s }; }
 
-    Floats loadLanes (const float* p) noexcept            { Floats v; std::memcpy (&v, p, sizeof (v)); return v; }
-    void storeLanes (float* p, Floats v) noexcept         { std::memcpy (p, &v, sizeof (v)); }
-
     std::int32_t bitsOf (float x) noexcept                { std::int32_t b; std::memcpy (&b, &x, sizeof (b)); return b; }
+
+    /** A phase over count samples in sample order: start[i] is where sample i starts, step (i)
+        its advance, and a phase that reaches period wraps once. With the phase and every step
+        in [0, period) that wrap always lands inside; otherwise (checked) a phase it leaves
+        outside goes through rewrap. Returns the phase after the last sample. Unrolled by four:
+        the chain of adds stays the same, the loop's own steps are fewer. */
+    template <bool checked, typename Step, typename Rewrap>
+    float scanPhase (float phase, float period, Step step, Rewrap rewrap, float* start, int count) noexcept
+    {
+        const auto advance = [&] (int i)
+        {
+            start[i] = phase;
+            phase = phase + step (i);
+            phase = phase >= period ? phase - period : phase;
+
+            if constexpr (checked)
+                if (! (phase >= 0.0f && phase < period))
+                    phase = rewrap (phase);
+        };
+
+        int i = 0;
+
+        for (; i + 4 <= count; i += 4)
+        {
+            advance (i);
+            advance (i + 1);
+            advance (i + 2);
+            advance (i + 3);
+        }
+
+        for (; i < count; ++i)
+            advance (i);
+
+        return phase;
+    }
+
+    template <typename Step, typename Rewrap>
+    float scanPhase (bool inRange, float phase, float period, Step step, Rewrap rewrap, float* start, int count) noexcept
+    {
+        return inRange ? scanPhase<false> (phase, period, step, rewrap, start, count)
+                       : scanPhase<true> (phase, period, step, rewrap, start, count);
+    }
 
     /** The settings every voice reads, taken once per block. */
     struct BlockSettings
@@ -108,45 +147,10 @@ namespace
 
         // The LFO: the phase in sample order, then the table read four samples at a time.
         constexpr float tableLength = (float) lfoSineTableSize;
-        float phase = lfo.phase;
         const float increment = lfo.increment;
-
-        if (increment >= 0.0f && increment < tableLength && phase >= 0.0f && phase < tableLength)
-        {
-            // One wrap always brings the phase back into the table.
-            int j = 0;
-
-            for (; j + 4 <= count; j += 4)
-                for (int u = 0; u < 4; ++u)
-                {
-                    chunk.lfo[j + u] = phase;
-                    phase = phase + increment;
-                    phase = phase >= tableLength ? phase - tableLength : phase;
-                }
-
-            for (; j < count; ++j)
-            {
-                chunk.lfo[j] = phase;
-                phase = phase + increment;
-                phase = phase >= tableLength ? phase - tableLength : phase;
-            }
-        }
-        else
-        {
-            for (int j = 0; j < count; ++j)
-            {
-                chunk.lfo[j] = phase;
-                phase = phase + increment;
-
-                if (phase >= tableLength)
-                    phase -= tableLength;
-
-                if (! (phase >= 0.0f && phase < tableLength))
-                    phase = Lfo::wrapPhase (phase);
-            }
-        }
-
-        lfo.phase = phase;
+        const bool inRange = increment >= 0.0f && increment < tableLength && lfo.phase >= 0.0f && lfo.phase < tableLength;
+        lfo.phase = scanPhase (inRange, lfo.phase, tableLength, [increment] (int) { return increment; },
+                               Lfo::wrapPhase, chunk.lfo, count);
 
         const auto table = [] (std::int32_t t) { return lfoSineTable[t].load (std::memory_order_relaxed); };
         const auto next = [] (std::int32_t t) { return (t + 1) & (lfoSineTableSize - 1); };
@@ -351,40 +355,8 @@ namespace
         }
 
         // The oscillator phase, in sample order.
-        if (! any (stepOutside))
-        {
-            // One wrap always brings the phase back into [0, 1).
-            int i = 0;
-
-            for (; i + 4 <= n; i += 4)
-                for (int u = 0; u < 4; ++u)
-                {
-                    start[i + u] = phase;
-                    phase = phase + step[i + u];
-                    phase = phase >= 1.0f ? phase - 1.0f : phase;
-                }
-
-            for (; i < n; ++i)
-            {
-                start[i] = phase;
-                phase = phase + step[i];
-                phase = phase >= 1.0f ? phase - 1.0f : phase;
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                start[i] = phase;
-                phase = phase + step[i];
-
-                if (phase >= 1.0f)
-                    phase -= 1.0f;
-
-                if (! (phase >= 0.0f && phase < 1.0f))
-                    phase = SynthVoice::rewrapPhase (phase);
-            }
-        }
+        phase = scanPhase (! any (stepOutside), phase, 1.0f, [&step] (int i) { return step[i]; },
+                           SynthVoice::rewrapPhase, start, n);
 
         voice.phase = phase;
         voice.frequency = frequency[n - 1];

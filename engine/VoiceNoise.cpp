@@ -1,5 +1,6 @@
 #include "VoiceNoise.h"
 
+#include "SimdLanes.h"
 #include "VoiceChunk.h"
 
 #include <juce_core/juce_core.h>
@@ -66,7 +67,7 @@ namespace
             const LaneFloats low = __builtin_convertvector (bits & low16, LaneFloats);
             const LaneFloats value = (high * halfRange + low) / divisor;
             const LaneFloats result = value == one ? capped : value;
-            std::memcpy (draws + i, &result, sizeof (result));
+            storeLanes (draws + i, result);
         }
     }
 }

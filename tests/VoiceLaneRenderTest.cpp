@@ -178,6 +178,12 @@ TEST (VoiceLaneRender, MatchesRenderingTheVoicesOneAfterAnother)
               if (block == 1) v[6].releaseNote();
           },
           { false, 0.0f, 100.0f } },
+
+        { "an LFO rate past the oversampled rate: its phase leaves the table every sample",
+          44100.0, { 600, 600 },
+          [] (Settings&) {},
+          [] (Settings&, Voices& v, int block) { if (block == 0) { start (v[1], 220.0f, 0.0f, 0.0f); start (v[2], 330.0f, 1.0f, 0.5f); } },
+          { false, 0.0f, 500000.0f } },
     };
 
     FormantTableGuard guard;

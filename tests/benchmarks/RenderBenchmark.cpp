@@ -20,6 +20,9 @@ namespace
     template <typename SetUp, typename PerBlock>
     void renderLoop (benchmark::State& state, SetUp&& setUp, PerBlock&& perBlock)
     {
+        // A fixed noise seed: the same samples clip in every run, so instruction counts compare.
+        getVoiceRandom() = juce::Random (1);
+
         Torvin_HalcyraAudioProcessor processor;
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
