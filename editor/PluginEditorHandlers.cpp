@@ -3,6 +3,7 @@
 
 #include "editor/EditorTexts.h"
 #include "platform/OwnerWindow.h"
+#include "platform/PopupPlacement.h"
 
 void Torvin_HalcyraAudioProcessorEditor::writeParameter (juce::AudioParameterFloat* parameter, double value)
 {
@@ -95,8 +96,8 @@ void Torvin_HalcyraAudioProcessorEditor::openLfoSettings()
 
         // Left edge under the button's, 4 px below it.
         const auto button = lfoSettingsButton.getScreenBounds();
-        lfoSettingsWindow->setBounds (button.getX(), button.getBottom() + 4,
-                                      lfoSettingsWindow->getWidth(), lfoSettingsWindow->getHeight());
+        placePopupWindow (*lfoSettingsWindow, lfoSettingsWindow->getBounds().withPosition (button.getX(), button.getBottom() + 4),
+                          *this);
     }
     else
     {
@@ -117,7 +118,8 @@ void Torvin_HalcyraAudioProcessorEditor::openFormantEditor()
         // Centred under the button, 40 px below it.
         const auto button = advancedButton.getScreenBounds();
         const int w = formantEditorWindow->getWidth(), h = formantEditorWindow->getHeight();
-        formantEditorWindow->setBounds (button.getX() + button.getWidth() / 2 - w / 2, button.getBottom() + 40, w, h);
+        placePopupWindow (*formantEditorWindow, { button.getX() + button.getWidth() / 2 - w / 2, button.getBottom() + 40, w, h },
+                          *this);
     }
     else
     {

@@ -14,13 +14,38 @@ namespace
         return 0;
     }
 
-    // The window whose parent is the root: the one a window manager stacks.
-    ::Window topLevelWindowOf (::Display* display, ::Window window)
+    bool carriesWmState (::Display* display, ::Window window, ::Atom wmState)
     {
         auto* x11 = juce::X11Symbols::getInstance();
+        ::Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (x11->xGetWindowProperty (display, window, wmState, 0, 0, False, AnyPropertyType,
+                                     &type, &format, &count, &remaining, &data) != Success)
+            return false;
+
+        if (data != nullptr)
+            x11->xFree (data);
+
+        return type != None;
+    }
+
+    // The client window a window manager manages: the first ancestor carrying WM_STATE. A
+    // reparenting manager puts its own frame between the client and the root, and a frame is
+    // nothing the manager will stack a transient above. Without a manager nothing carries
+    // WM_STATE, and the window whose parent is the root stands for the client.
+    ::Window topLevelClientOf (::Display* display, ::Window window)
+    {
+        auto* x11 = juce::X11Symbols::getInstance();
+        const auto wmState = x11->xInternAtom (display, "WM_STATE", True);
 
         for (int depth = 0; depth < 64 && window != 0; ++depth)
         {
+            if (wmState != None && carriesWmState (display, window, wmState))
+                return window;
+
             ::Window root = 0, parent = 0;
             ::Window* children = nullptr;
             unsigned int numChildren = 0;
@@ -55,7 +80,7 @@ void setOwnerWindow (juce::DocumentWindow* popup, juce::Component* owner)
         return;
 
     juce::XWindowSystemUtilities::ScopedXLock xLock;
-    const auto ownerTopLevel = topLevelWindowOf (display, ownerWindow);
+    const auto ownerTopLevel = topLevelClientOf (display, ownerWindow);
 
     if (ownerTopLevel == 0 || ownerTopLevel == popupWindow)
         return;

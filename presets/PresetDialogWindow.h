@@ -5,7 +5,7 @@
 #include <memory>
 
 /** Centres window horizontally on the bar's top-level component, its centre at one third
-    of that component's height. */
+    of that component's height, kept inside the user area of that component's display. */
 void placePresetWindow (juce::DocumentWindow& window, juce::Component& bar);
 
 /** Builds a preset dialog the way every pop-up of the plug-in is built: grey, a native

@@ -2,6 +2,7 @@
 
 #include "engine/PluginProcessor.h"
 #include "platform/OwnerWindow.h"
+#include "platform/PopupPlacement.h"
 #include "presets/LoadPresetContent.h"
 #include "presets/PresetDialogs.h"
 #include "presets/SavePresetPopup.h"
@@ -165,8 +166,10 @@ void PresetManager::showPresetList()
 //==============================================================================
 void placePresetWindow (juce::DocumentWindow& window, juce::Component& bar)
 {
-    const auto area = bar.getTopLevelComponent()->getScreenBounds();
+    auto& top = *bar.getTopLevelComponent();
+    const auto area = top.getScreenBounds();
     const auto w = window.getWidth(), h = window.getHeight();
 
-    window.setBounds (area.getX() + area.getWidth() / 2 - w / 2, area.getY() + area.getHeight() / 3 - h / 2, w, h);
+    placePopupWindow (window, { area.getX() + area.getWidth() / 2 - w / 2, area.getY() + area.getHeight() / 3 - h / 2, w, h },
+                      top);
 }

@@ -56,4 +56,47 @@ namespace X11WindowProbe
 
         return (unsigned long) parent;
     }
+
+    std::vector<unsigned long> managedClients()
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        std::vector<unsigned long> clients;
+        const auto clientList = x11->xInternAtom (display, "_NET_CLIENT_LIST", True);
+
+        if (clientList == None)
+            return clients;
+
+        ::Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (x11->xGetWindowProperty (display, x11->xDefaultRootWindow (display), clientList, 0, 4096, False, XA_WINDOW,
+                                     &type, &format, &count, &remaining, &data) == Success
+            && data != nullptr)
+        {
+            if (type == XA_WINDOW && format == 32)
+            {
+                const auto* windows = reinterpret_cast<const ::Window*> (data);
+                clients.assign (windows, windows + count);
+            }
+            x11->xFree (data);
+        }
+
+        return clients;
+    }
+
+    bool isViewable (unsigned long window)
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        XWindowAttributes attributes {};
+        return x11->xGetWindowAttributes (display, (::Window) window, &attributes) != 0
+               && attributes.map_state == IsViewable;
+    }
 }

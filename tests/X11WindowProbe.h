@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** Reads X11 window facts back, for checking what our code told the X server.
     Kept apart so that the X headers' macros stay out of the tests. */
 namespace X11WindowProbe
@@ -19,4 +21,10 @@ namespace X11WindowProbe
 
     /** The X parent of a window (the root for a top-level window), or 0. */
     unsigned long parentOf (unsigned long window);
+
+    /** The windows a running window manager lists as its clients (_NET_CLIENT_LIST); empty without one. */
+    std::vector<unsigned long> managedClients();
+
+    /** Whether a window is mapped and all its ancestors are, so that the pointer can reach it. */
+    bool isViewable (unsigned long window);
 }

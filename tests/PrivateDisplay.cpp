@@ -1,0 +1,243 @@
+#include "PrivateDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+    constexpr const char* childVariable = "HALCYRA_PRIVATE_DISPLAY";
+
+    /** The environment of this process with some variables set anew. */
+    std::vector<std::string> environmentWith (const std::vector<std::pair<std::string, std::string>>& changes)
+    {
+        std::vector<std::string> result;
+
+        for (auto** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string text (*entry);
+            bool replaced = false;
+            for (const auto& change : changes)
+                replaced = replaced || text.rfind (change.first + "=", 0) == 0;
+            if (! replaced)
+                result.push_back (text);
+        }
+
+        for (const auto& change : changes)
+            result.push_back (change.first + "=" + change.second);
+
+        return result;
+    }
+
+    /** A program we started. It dies with this test program, and is stopped and reaped
+        when this goes, so no server outlives the test. */
+    class Spawned
+    {
+    public:
+        /** passFd, when given, is open in the program as descriptor passAs. */
+        Spawned (const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                 int passFd = -1, int passAs = -1)
+        {
+            // Everything execve needs is made before fork: the child may only make async-signal-safe calls.
+            std::vector<char*> argv, envp;
+            for (const auto& a : arguments)
+                argv.push_back (const_cast<char*> (a.c_str()));
+            argv.push_back (nullptr);
+            for (const auto& e : environment)
+                envp.push_back (const_cast<char*> (e.c_str()));
+            envp.push_back (nullptr);
+
+            const auto parent = ::getpid();
+            std::fflush (stdout);
+            std::fflush (stderr);
+            pid = ::fork();
+
+            if (pid == 0)
+            {
+                ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+                if (::getppid() != parent)
+                    ::_exit (127);
+                if (passFd >= 0 && ::dup2 (passFd, passAs) < 0)
+                    ::_exit (127);
+                ::execvpe (argv[0], argv.data(), envp.data());
+                ::_exit (127);
+            }
+        }
+
+        ~Spawned()
+        {
+            if (running())
+            {
+                ::kill (pid, SIGTERM);
+                ::waitpid (pid, nullptr, 0);
+            }
+        }
+
+        bool started() const noexcept { return pid > 0; }
+
+        bool running()
+        {
+            if (pid <= 0 || exited)
+                return false;
+
+            int status = 0;
+            if (::waitpid (pid, &status, WNOHANG) == pid)
+                finish (status);
+
+            return ! exited;
+        }
+
+        /** Waits for the program to end by itself; its exit status, or -1 when a signal ended it. */
+        int waitForExit()
+        {
+            int status = 0;
+            if (running() && ::waitpid (pid, &status, 0) == pid)
+                finish (status);
+            return exitStatus;
+        }
+
+    private:
+        void finish (int status)
+        {
+            exited = true;
+            exitStatus = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        }
+
+        pid_t pid = -1;
+        bool exited = false;
+        int exitStatus = -1;
+    };
+
+    /** Xvfb tells the display it took through a pipe once it accepts connections. */
+    std::string readDisplayNumber (int fd)
+    {
+        std::string number;
+        char c = 0;
+        while (::read (fd, &c, 1) == 1 && c != '\n')
+            number += c;
+        return number;
+    }
+
+    bool hasWindowManagerCheck (Display* display, Atom check)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW,
+                                &type, &format, &count, &remaining, &data) != Success)
+            return false;
+
+        if (data != nullptr)
+            XFree (data);
+
+        return type == XA_WINDOW && count == 1;
+    }
+
+    /** Waits until the manager has announced itself on the root window, or has died. */
+    bool waitForWindowManager (const std::string& displayName, Spawned& manager)
+    {
+        auto* display = XOpenDisplay (displayName.c_str());
+        if (display == nullptr)
+            return false;
+
+        // Listening before the first look, so that the announcement cannot slip between the two.
+        XSelectInput (display, DefaultRootWindow (display), PropertyChangeMask);
+        const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (120);
+        bool ready = hasWindowManagerCheck (display, check);
+
+        while (! ready && manager.running() && std::chrono::steady_clock::now() < giveUp)
+        {
+            // Wakes at each property change on the root, and now and then to see whether the manager died.
+            pollfd connection { ConnectionNumber (display), POLLIN, 0 };
+            ::poll (&connection, 1, 100);
+
+            while (XPending (display) > 0)
+            {
+                XEvent event;
+                XNextEvent (display, &event);
+            }
+
+            ready = hasWindowManagerCheck (display, check);
+        }
+
+        XCloseDisplay (display);
+        return ready;
+    }
+}
+
+namespace PrivateDisplay
+{
+    bool runsHere (WindowManager manager)
+    {
+        if (std::getenv (childVariable) != nullptr)
+            return true;
+
+        int pipeFds[2];
+        if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
+        {
+            ADD_FAILURE() << "no pipe for Xvfb";
+            return false;
+        }
+
+        constexpr int displayFdInServer = 3;
+        Spawned server ({ "Xvfb", "-displayfd", std::to_string (displayFdInServer), "-screen", "0", "1600x1000x24",
+                          "-nolisten", "tcp" },
+                        environmentWith ({}), pipeFds[1], displayFdInServer);
+        ::close (pipeFds[1]);
+        const auto number = server.started() ? readDisplayNumber (pipeFds[0]) : std::string();
+        ::close (pipeFds[0]);
+
+        if (number.empty())
+        {
+            ADD_FAILURE() << "Xvfb did not start (is the xvfb package installed?)";
+            return false;
+        }
+
+        const auto displayName = ":" + number;
+
+        // openbox keeps a log under the home folder: the test program's own (see main).
+        std::unique_ptr<Spawned> windowManager;
+
+        if (manager == WindowManager::openbox)
+        {
+            windowManager = std::make_unique<Spawned> (std::vector<std::string> { "openbox", "--sm-disable" },
+                                                       environmentWith ({ { "DISPLAY", displayName } }));
+
+            if (! windowManager->started() || ! waitForWindowManager (displayName, *windowManager))
+            {
+                ADD_FAILURE() << "openbox did not take the display (is the openbox package installed?)";
+                return false;
+            }
+        }
+
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        Spawned child ({ "/proc/self/exe", std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
+                       environmentWith ({ { "DISPLAY", displayName }, { childVariable, displayName } }));
+        const auto status = child.started() ? child.waitForExit() : -1;
+
+        EXPECT_EQ (status, 0) << "the test failed on its own display " << displayName
+                              << (manager == WindowManager::openbox ? " under openbox" : "")
+                              << " (its output is above)";
+        return false;
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** The mouse as a user moves it: pointer events made by the X server itself (XTest), so
+    that they reach whatever window and component really lie under the pointer. */
+namespace X11Pointer
+{
+    /** Moves the pointer to a point on the screen and clicks the left button there. Returns
+        at once; the events arrive with the messages that follow. */
+    void clickAt (juce::Point<int> screenPoint);
+
+    /** Delivers messages until done() holds or the time is up, as pumpMessagesUntil does,
+        making sure that X events are handled as they come. JUCE reads its X connection when
+        bytes wait on it, but every request any code sends meanwhile can read them into XCB's
+        queue, where they sit until the server next sends something: on a real desktop that
+        is soon, in a test maybe never. While waiting, this sends window (a window of this
+        program) an empty message now and then, whose arrival wakes JUCE to handle them all. */
+    bool pumpEventsUntil (juce::Component& window, const std::function<bool()>& done, int timeoutMilliseconds);
+}
