@@ -246,18 +246,11 @@ void LFOSettings::resized()
 
 //==============================================================================
 LFOSettingsWindow::LFOSettingsWindow (Torvin_HalcyraAudioProcessor& processor)
-    : DocumentWindow ("LFO Settings", juce::Colour (0xff555555), DocumentWindow::closeButton, true),
+    : HidingWindow ("LFO Settings", juce::Colour (0xff555555)),
       settings (processor)
 {
-    setUsingNativeTitleBar (true);
-    setContentNonOwned (&settings, true);
-    setResizable (false, false);
+    installContent (&settings, false);
     setVisible (true);
-}
-
-void LFOSettingsWindow::closeButtonPressed()
-{
-    setVisible (false);
 }
 
 std::unique_ptr<LFOSettingsWindow> makeLfoSettingsWindow (Torvin_HalcyraAudioProcessor& processor)

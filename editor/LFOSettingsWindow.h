@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/HidingWindow.h"
+
 #include "editor/lookandfeel/NoArrowComboBoxLookAndFeel.h"
 
 #include <memory>
@@ -62,12 +64,10 @@ private:
 };
 
 /** The "LFO Settings" pop-up: its close button only hides it. */
-class LFOSettingsWindow : public juce::DocumentWindow
+class LFOSettingsWindow : public HidingWindow
 {
 public:
     explicit LFOSettingsWindow (Torvin_HalcyraAudioProcessor& processor);
-
-    void closeButtonPressed() override;
 
     LFOSettings settings;
 

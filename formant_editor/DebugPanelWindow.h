@@ -1,14 +1,13 @@
 #pragma once
 
 #include "formant_editor/DebugPanel.h"
+#include "platform/HidingWindow.h"
 
 /** The "Edit Formants" pop-up, centred on the screen; its close button only hides it. */
-class DebugPanelWindow : public juce::DocumentWindow
+class DebugPanelWindow : public HidingWindow
 {
 public:
     DebugPanelWindow (Torvin_HalcyraAudioProcessor& processor, juce::Slider& vowelSlider);
-
-    void closeButtonPressed() override;
 
     DebugPanel panel;
 

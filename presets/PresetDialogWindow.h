@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "platform/HidingWindow.h"
+
 #include <memory>
 
 /** Centres window horizontally on the bar's top-level component, its centre at one third
@@ -15,10 +17,8 @@ template <typename WindowType>
 std::unique_ptr<WindowType> makePresetDialogWindow (const juce::String& title, std::unique_ptr<juce::Component> content,
                                                     juce::Component& bar)
 {
-    auto window = std::make_unique<WindowType> (title, juce::Colours::grey, juce::DocumentWindow::closeButton, true);
-    window->setUsingNativeTitleBar (true);
-    window->setContentOwned (content.release(), true);
-    window->setResizable (false, false);
+    auto window = std::make_unique<WindowType> (title, juce::Colours::grey);
+    window->installContent (content.release(), true);
     placePresetWindow (*window, bar);
     window->setVisible (true);
     return window;

@@ -64,23 +64,20 @@ private:
 
 //==============================================================================
 // The dialogs' windows: their close buttons only hide them.
-class DeletePresetWindow : public juce::DocumentWindow
+class DeletePresetWindow : public HidingWindow
 {
 public:
-    using juce::DocumentWindow::DocumentWindow;
-    void closeButtonPressed() override { setVisible (false); }
+    using HidingWindow::HidingWindow;
 };
 
-class InitPresetWindow : public juce::DocumentWindow
+class InitPresetWindow : public HidingWindow
 {
 public:
-    using juce::DocumentWindow::DocumentWindow;
-    void closeButtonPressed() override { setVisible (false); }
+    using HidingWindow::HidingWindow;
 };
 
-class ImportExportWindow : public juce::DocumentWindow
+class ImportExportWindow : public HidingWindow
 {
 public:
-    using juce::DocumentWindow::DocumentWindow;
-    void closeButtonPressed() override { setVisible (false); }
+    using HidingWindow::HidingWindow;
 };

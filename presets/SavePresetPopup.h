@@ -44,11 +44,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SavePresetPopup)
 };
 
-class SavePresetWindow : public juce::DocumentWindow
+class SavePresetWindow : public HidingWindow
 {
 public:
-    using juce::DocumentWindow::DocumentWindow;
-    void closeButtonPressed() override { setVisible (false); }
+    using HidingWindow::HidingWindow;
 };
 
 /** The save window, built, placed and shown, with a SavePresetPopup for bar as its content. */
