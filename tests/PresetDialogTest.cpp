@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
 
+#include <memory>
+
 using namespace PresetTestSupport;
 
 namespace
@@ -115,17 +117,22 @@ TEST_F (PresetDialogs, ARefusalShowsForItsTimeThenThePromptOfItsModeReturns)
     popup.nameEditor.setText ("Other");
     popup.confirmClicked();
     ASSERT_EQ (popup.nameLabel.getText(), "\"Other\" already exists");
+    const auto refusedAt = juce::Time::getMillisecondCounter();
 
-    pumpMessages (700);
-    EXPECT_EQ (popup.nameLabel.getText(), "\"Other\" already exists");
+    // Still shown 700 ms on: the prompt is first seen back no sooner.
     EXPECT_TRUE (pumpMessagesUntil ([&] { return popup.nameLabel.getText() == "Preset Name"; }, 5000));
+    EXPECT_GE (juce::Time::getMillisecondCounter() - refusedAt, 700u);
     EXPECT_TRUE (popup.confirmButton.isEnabled());
 
     // Reopened in the other mode before the time is up: the pending restore leaves it alone.
+    // Timers of one delay fire in the order they were started, so once this one has fired,
+    // so has the restore.
     popup.confirmClicked();
+    auto restoreDone = std::make_shared<bool> (false);
+    juce::Timer::callAfterDelay (SavePresetPopup::refusalMilliseconds, [restoreDone] { *restoreDone = true; });
     e.bar->showRenameDialog ("Other");
     EXPECT_EQ (e.bar->saveWindow->getName(), "Rename Preset");
-    pumpMessages (SavePresetPopup::refusalMilliseconds + 300);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return *restoreDone; }, 5000));
     EXPECT_EQ (popup.nameLabel.getText(), "Rename \"Other\"?");
     EXPECT_EQ (popup.confirmButton.getButtonText(), "Rename");
 

@@ -28,6 +28,7 @@ namespace
             "  screenshot --out file.png      open the editor and save a picture of it\n"
             "         [--panels none|mod|detune|both]   first click the side panels open\n"
             "         [--open lfo|formants]   click a pop-up window open and save a picture of it instead\n"
+            "         [--source velocity|wheel|touch|bend]   with the modulation panel open, first choose its source\n"
             "start options (every command):\n"
             "  --state file                   restore a state saved by save-state\n"
             "  --raw-state file               restore a plug-in state block (a preset file)\n"
