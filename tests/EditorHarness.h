@@ -3,7 +3,7 @@
 #include "editor/PluginEditor.h"
 
 #include "MessagePump.h"
-#include "PresetTestSupport.h"
+#include "ScopedHome.h"
 
 #include <memory>
 

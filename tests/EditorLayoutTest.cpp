@@ -450,29 +450,3 @@ TEST (EditorLook, TheAmountKnobsSocketShowsOnlyWhereAKnobStands)
         }
     }
 }
-
-TEST (EditorGallery, WritesSnapshotsWhenAsked)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("HALCYRA_SNAPSHOT_DIR", {});
-
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set HALCYRA_SNAPSHOT_DIR to write the gallery";
-
-    const juce::File dir (folder);
-    dir.createDirectory();
-
-    // Each source of the modulation panel, with the wheel lamp lit.
-    for (int source = 1; source <= 4; ++source)
-    {
-        EditorFixture f;
-        f.processor.modWheelValue = 0.5f;
-        f.processor.modSourceSelection = source;
-        f.processor.PbDestSelection = source == 4 ? 2 : 1;
-        f.e.timerCallback();
-        openPanels (f.e, Panels::both);
-        f.e.updateModulationControls();
-        const auto image = ImageProbe::snapshot (f.e);
-        const auto file = dir.getChildFile ("editor_source" + juce::String (source) + ".png");
-        file.replaceWithData (ImageProbe::pngBytes (image).getData(), ImageProbe::pngBytes (image).getSize());
-    }
-}

@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 #include "FormantTableGuard.h"
+#include "PresetTestSupport.h"
 #include "RenderHarness.h"
 #include "RepaintCounter.h"
 

@@ -6,6 +6,7 @@
 #include "editor/LFOSettingsWindow.h"
 #include "formant_editor/DebugPanelWindow.h"
 #include "platform/OwnerWindow.h"
+#include "presets/PresetDialogs.h"
 
 #include <gtest/gtest.h>
 

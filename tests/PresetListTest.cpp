@@ -2,7 +2,6 @@
 
 #include "ImageProbe.h"
 #include "XTestPointer.h"
-#include "editor/lookandfeel/EmbeddedResources.h"
 
 #include <algorithm>
 
@@ -335,69 +334,4 @@ TEST_F (PresetList, MenuOpenedByARealRightClickGreysWhatAProtectedPresetForbids)
     EXPECT_NE (e.bar->presetListCallOut, nullptr);
     EXPECT_EQ (e.bar->currentPresetName, initPresetName);
     EXPECT_EQ (e.presetChanges, 0);
-}
-
-//==============================================================================
-// Pictures of the bar, the list and every dialog for a person to look at; only written when
-// HALCYRA_SNAPSHOT_DIR names a folder.
-TEST_F (PresetList, SnapshotGallery)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("HALCYRA_SNAPSHOT_DIR", {});
-    if (folder.isEmpty())
-        GTEST_SKIP() << "set HALCYRA_SNAPSHOT_DIR to write the pictures";
-
-    const juce::File out (folder);
-    out.createDirectory();
-    auto save = [&] (juce::Component& c, const char* name)
-    {
-        juce::FileOutputStream stream (out.getChildFile (name));
-        stream.setPosition (0);
-        stream.truncate();
-        juce::PNGImageFormat().writeImageToStream (c.createComponentSnapshot (c.getLocalBounds(), true, 2.0f), stream);
-    };
-
-    addPresets ({ "Bright Choir.halcyra", "Locked Monks.halcyra", "Pad.halcyra", "A very long preset name indeed.halcyra",
-                  "Slow Vowels.halcyra", "Synth Pad.halcyra" });
-    e.bar->protectPreset ("Locked Monks");
-    e.bar->loadPreset ("Pad");
-
-    struct Backdrop : public juce::Component
-    {
-        void paint (juce::Graphics& g) override
-        {
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (loadEmbeddedImage ("mid_jpg"), getLocalBounds().toFloat());
-        }
-    } backdrop;
-    backdrop.setSize (770, 40);
-    e.bar->setBounds (10, 6, 731, 24);
-    backdrop.addAndMakeVisible (*e.bar);
-    save (backdrop, "preset-bar.png");
-    e.bar->setCurrentPresetName ("A very long preset name indeed");
-    save (backdrop, "preset-bar-long-name.png");
-    e.bar->setCurrentPresetName ("Pad");
-
-    auto& list = openList();
-    save (list, "preset-list.png");
-    list.filterEditor.setText ("pad", true);
-    pumpMessagesUntil ([&] { return list.getNumRows() == 2; });
-    save (list, "preset-list-filtered.png");
-    closeList (*e.bar);
-
-    e.bar->showSaveDialog();
-    save (*e.bar->saveWindow, "dialog-save.png");
-    savePopupOf (*e.bar).nameEditor.setText ("Synth Pad");
-    savePopupOf (*e.bar).confirmClicked();
-    save (*e.bar->saveWindow, "dialog-save-refused.png");
-    savePopupOf (*e.bar).nameEditor.setText ("Locked Monks");
-    savePopupOf (*e.bar).confirmClicked();
-    save (*e.bar->saveWindow, "dialog-save-protected.png");
-    e.bar->showRenameDialog ("Slow Vowels");
-    save (*e.bar->saveWindow, "dialog-rename.png");
-    e.bar->showDeleteDialog ("Slow Vowels", {});
-    save (*e.bar->deleteWindow, "dialog-delete.png");
-    e.bar->showInitDialog();
-    save (*e.bar->initWindow, "dialog-init.png");
-    e.bar->showImportExportDialog();
-    save (*e.bar->importExportWindow, "dialog-import-export.png");
 }
