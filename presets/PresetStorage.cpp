@@ -88,10 +88,10 @@ void PresetManager::loadProtectedList()
     juce::StringArray lines;
     lines.addLines (file.loadFileAsString());
 
-    // Each line is a name as it stands; a line that no preset can have as its name (blank,
-    // or with blanks at its ends) protects nothing.
+    // Each line is a name as it stands. A line no preset can have as its name (blanks at its
+    // ends, say) protects nothing, but stays: the list belongs to the user and is never pruned.
     for (const auto& line : lines)
-        if (isAllowedPresetName (line))
+        if (line.trim().isNotEmpty())
             protectedPresetNames.addIfNotAlreadyThere (line);
 }
 

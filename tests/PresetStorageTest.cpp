@@ -142,10 +142,10 @@ TEST_F (PresetStorage, ProtectedListFileParsing)
     const struct { const char* text; juce::StringArray names; } cases[] = {
         { "", {} },
         { "\r\n\n   \r\n", {} },
-        { "\n   \r\n  Pad  \nPad\r\n\r\n", { "Pad" } },
+        { "\n   \r\n  Pad  \nPad\r\n\r\n", { "  Pad  ", "Pad" } },   // kept as they stand
         { "pad\r\nPad", { "pad", "Pad" } },
         { "B\rA\r\nB\nC", { "B", "A", "C" } },
-        { "\tLead\t\r\nChoir & \"Friends\"", { "Choir & \"Friends\"" } },   // a line is a name as it stands
+        { "\tLead\t\r\nChoir & \"Friends\"", { "\tLead\t", "Choir & \"Friends\"" } },   // a line is a name as it stands
     };
 
     BarInEditor e (processor);
@@ -199,11 +199,13 @@ TEST_F (PresetStorage, NamesWithBlanksAtTheirEndsAreNoPresetsAndShareNoProtectio
     EXPECT_TRUE (e.bar->isProtected ("spaced"));
     EXPECT_EQ (textOf (home.listFile()), "spaced");
 
-    // A list file from a build that kept such a name as it stood protects nothing else with it.
+    // A line written by hand with blanks at its ends protects nothing else, and stays in the file.
     ASSERT_TRUE (home.listFile().replaceWithText ("  other  \r\nspaced", false, false, nullptr));
     BarInEditor reopened (processor);
-    EXPECT_EQ (reopened.bar->protectedPresetNames, juce::StringArray ("spaced"));
     EXPECT_FALSE (reopened.bar->isProtected ("other"));
+    reopened.bar->protectPreset ("Lead");
+    EXPECT_EQ (textOf (home.listFile()), "  other  \r\nspaced\r\nLead");
+    reopened.bar->unprotectPreset ("Lead");
 
     reopened.bar->showPresetList();
     ASSERT_NE (listOf (*reopened.bar), nullptr);
