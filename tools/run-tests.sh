@@ -34,9 +34,9 @@ if [ "$sanitizers" != "0" ]; then
     export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     stage "AddressSanitizer + UndefinedBehaviorSanitizer build" bash "$root/tools/build.sh" asan
-    # EditorHost compares the host's screenshots of the bundle's editor with the artwork; the
-    # host gives the editor fixed times to map, open its panels and paint, which the sanitized
-    # bundle does not meet on a busy machine. Its Release run covers it.
+    # EditorHost compares the host's screenshots of the bundle's editor with the artwork; it
+    # exercises the host tool's X clicks and grabs more than our code, and its Release run
+    # covers it, so the slow sanitized bundle is spared it.
     stage "AddressSanitizer + UndefinedBehaviorSanitizer tests" run_ctest "$root/build-asan" -E "^EditorHost\\."
     unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 
