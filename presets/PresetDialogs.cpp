@@ -29,8 +29,6 @@ namespace
         right.setBounds (w - 116, y, 100, 25);
     }
 
-    juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
-
     constexpr const char* importExportPrompt = "Import or export a preset";
 }
 
@@ -38,7 +36,7 @@ namespace
 DeletePresetPopup::DeletePresetPopup (PresetManager& bar, const juce::String& name, std::function<void()> onDeletedToUse)
     : presetManager (bar), presetName (name), onDeleted (std::move (onDeletedToUse))
 {
-    setUpMessage (*this, messageLabel, "Delete " + quoted (presetName) + "?");
+    setUpMessage (*this, messageLabel, "Delete " + quotedPresetName (presetName) + "?");
 
     addAndMakeVisible (cancelButton);
     cancelButton.onClick = [this] { hide (presetManager.deleteWindow); };
@@ -68,7 +66,7 @@ InitPresetPopup::InitPresetPopup (PresetManager& bar)
     : presetManager (bar)
 {
     const auto name = bar.currentPresetName.isEmpty() ? initPresetName : bar.currentPresetName;
-    setUpMessage (*this, messageLabel, "Initialize " + quoted (name) + "?");
+    setUpMessage (*this, messageLabel, "Initialize " + quotedPresetName (name) + "?");
 
     addAndMakeVisible (cancelButton);
     cancelButton.onClick = [this] { hide (presetManager.initWindow); };

@@ -2,8 +2,6 @@
 
 namespace
 {
-    juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
-
     /** The name with only its first and last characters, count in all, around an ellipsis. */
     juce::String shortened (const juce::String& name, int count)
     {
@@ -19,10 +17,10 @@ juce::String refusalText (juce::Label& label, const juce::String& name, const ju
     const auto font = look.getLabelFont (label);
     const auto width = (float) look.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).getWidth();
 
-    auto text = quoted (name) + reason;
+    auto text = quotedPresetName (name) + reason;
 
     for (auto count = name.length() - 1; count >= 0 && font.getStringWidthFloat (text) > width; --count)
-        text = quoted (shortened (name, count)) + reason;
+        text = quotedPresetName (shortened (name, count)) + reason;
 
     return text;
 }

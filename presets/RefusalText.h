@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+/** A preset name as every dialog text shows it: between double quotes. */
+inline juce::String quotedPresetName (const juce::String& name) { return "\"" + name + "\""; }
+
 /** How long a dialog shows why it refused something before its prompt comes back. */
 constexpr int dialogRefusalMilliseconds = 1400;
 

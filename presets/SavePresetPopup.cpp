@@ -27,8 +27,6 @@ namespace
         juce::String disallowedCharacters;
         int maxLength = 0;
     };
-
-    juce::String quoted (const juce::String& name) { return "\"" + name + "\""; }
 }
 
 SavePresetPopup::SavePresetPopup (PresetManager& bar)
@@ -81,7 +79,7 @@ void SavePresetPopup::prepareForRename (const juce::String& oldName)
     resetToSaveMode();
     dialogMode = 1;
     oldPresetName = oldName;
-    nameLabel.setText ("Rename " + quoted (oldName) + "?", juce::dontSendNotification);
+    nameLabel.setText ("Rename " + quotedPresetName (oldName) + "?", juce::dontSendNotification);
     nameEditor.setText (oldName, true);
     confirmButton.setButtonText ("Rename");
     updateSaveButtonState();
@@ -200,7 +198,7 @@ void SavePresetPopup::restoreAfterError (int mode)
     if (dialogMode != mode)
         return;
 
-    nameLabel.setText (mode == 1 ? "Rename " + quoted (oldPresetName) + "?" : juce::String ("Preset Name"),
+    nameLabel.setText (mode == 1 ? "Rename " + quotedPresetName (oldPresetName) + "?" : juce::String ("Preset Name"),
                        juce::dontSendNotification);
     confirmButton.setEnabled (true);
 }
