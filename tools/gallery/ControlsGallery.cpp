@@ -31,7 +31,7 @@ void Gallery::writeControls (const juce::File& dir)
     } backdrop;
     backdrop.setSize (770, 360);
 
-    const DefaultLookScope look;
+    const DefaultLookScope defaultLook;
 
     ResettableSlider knob, disabledKnob, vertical, horizontal;
     GlideSlider glide;
