@@ -9,7 +9,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 jobs="${HALCYRA_JOBS:-$(nproc)}"
+# For a build with debug information (the sanitizer builds) ccache also hashes the build
+# folder unless told not to; without that a clone in another folder, as CI always builds
+# in, would miss the cache on nearly every file.
 export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=true
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
