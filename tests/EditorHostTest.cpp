@@ -4,7 +4,6 @@
 
 #include "HostTool.h"
 #include "ImageProbe.h"
-#include "ScopedHome.h"
 
 namespace
 {
@@ -43,21 +42,16 @@ TEST (EditorHost, BundleEditorOpensAt770By360AndGrowsWithItsPanels)
         { "both", 990, 110, true, true },
     };
 
-    // The editor opens on the init preset and makes the presets folder: in the tool's own home.
-    const ScopedHome runnersHome;
-
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.panels);
         juce::TemporaryFile png (".png");
         int exitCode = 0;
-        const auto log = HostTool::run ("screenshot", { "--panels", c.panels, "--out", png.getFile().getFullPathName() }, exitCode);
+        juce::StringArray leftInHome;
+        const auto log = HostTool::run ("screenshot", { "--panels", c.panels, "--out", png.getFile().getFullPathName() }, exitCode, &leftInHome);
         ASSERT_EQ (exitCode, 0) << log;
-        juce::StringArray written;
-        for (const auto& f : runnersHome.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
-            if (f != runnersHome.runtime())
-                written.add (f.getRelativePathFrom (runnersHome.folder));
-        EXPECT_TRUE (written.isEmpty()) << written.joinIntoString (" ");
+        // Looking writes nothing: opening the editor makes the presets folder, and leaves it empty.
+        EXPECT_EQ (leftInHome.joinIntoString (" "), juce::String (".config .config/Drovik .config/Drovik/Halcyra .config/Drovik/Halcyra/Presets"));
 
         const auto shot = juce::ImageFileFormat::loadFrom (png.getFile());
         ASSERT_TRUE (shot.isValid());

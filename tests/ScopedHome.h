@@ -53,6 +53,18 @@ struct ScopedHome
     /** Points HOME alone somewhere else, e.g. at a home that cannot be used. */
     static void set (const juce::String& value) { ::setenv ("HOME", value.toRawUTF8(), 1); }
 
+    /** The paths, relative to the folder and sorted, of everything in it but the runtime
+        folder, where the desktop libraries keep files of the session (dconf's, for one). */
+    juce::StringArray written() const
+    {
+        juce::StringArray paths;
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*"))
+            if (f != runtime() && ! f.isAChildOf (runtime()))
+                paths.add (f.getRelativePathFrom (folder));
+        paths.sort (false);
+        return paths;
+    }
+
     juce::File presets() const { return folder.getChildFile (".config/Drovik/Halcyra/Presets"); }
     juce::File listFile() const { return folder.getChildFile (".config/Drovik/Halcyra/ProtectedPresets.txt"); }
     juce::File runtime() const { return folder.getChildFile (".runtime"); }
