@@ -16,10 +16,36 @@ juce::String presetNameFromPath (const juce::String& fullPath)
     return start < dot ? fullPath.substring (start, dot) : fullPath.substring (start);
 }
 
+bool isPresetNameBlank (juce::juce_wchar c) noexcept
+{
+    // Spelled out rather than asked of String::trim, which asks iswspace: past ASCII its answer
+    // follows the host's locale, and a name taken in one host would be refused in another.
+    // No-break spaces count too, since they look just like the others at a name's end.
+    return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680
+        || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f
+        || c == 0x3000;
+}
+
+juce::String trimPresetNameBlanks (const juce::String& text)
+{
+    auto start = text.getCharPointer();
+
+    while (isPresetNameBlank (*start))
+        ++start;
+
+    auto end = start;
+
+    for (auto p = start; ! p.isEmpty();)
+        if (! isPresetNameBlank (p.getAndAdvance()))
+            end = p;
+
+    return juce::String (start, end);
+}
+
 bool isAllowedPresetName (const juce::String& name)
 {
     // Blanks at the ends would make two names that look alike; the save dialog trims them.
-    if (name.trim() != name || name.isEmpty() || name.startsWithChar ('.') || name.startsWithChar ('~'))
+    if (trimPresetNameBlanks (name) != name || name.isEmpty() || name.startsWithChar ('.') || name.startsWithChar ('~'))
         return false;
 
     for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
@@ -91,7 +117,7 @@ void PresetManager::loadProtectedList()
     // Each line is a name as it stands. A line no preset can have as its name (blanks at its
     // ends, say) protects nothing, but stays: the list belongs to the user and is never pruned.
     for (const auto& line : lines)
-        if (line.trim().isNotEmpty())
+        if (trimPresetNameBlanks (line).isNotEmpty())
             protectedPresetNames.addIfNotAlreadyThere (line);
 }
 

@@ -13,12 +13,20 @@ extern const juce::String disallowedPresetNameChars;
 /** The padlock drawn on protected presets in the list. */
 extern const juce::String presetLockGlyph;
 
+/** True for the blanks a preset name may not begin or end with: Unicode's White_Space
+    characters (U+0009 to U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028,
+    U+2029, U+202F, U+205F, U+3000), the same in every locale. */
+bool isPresetNameBlank (juce::juce_wchar c) noexcept;
+
+/** The text without the blanks (isPresetNameBlank) at its ends: the save dialog's trim. */
+juce::String trimPresetNameBlanks (const juce::String& text);
+
 /** The preset name of a file: its file name without the last extension. A leading dot
     belongs to the name, and dots in folder names are ignored. */
 juce::String presetNameFromPath (const juce::String& fullPath);
 
 /** True for a name that can only ever name a visible file directly in the presets folder:
-    not empty, no blank at either end, no path separator or control character, and no
+    not empty, no blank (isPresetNameBlank) at either end, no path separator or control character, and no
     leading "." or "~". Files in the folder with other names are not presets. */
 bool isAllowedPresetName (const juce::String& name);
 

@@ -87,13 +87,13 @@ void SavePresetPopup::prepareForRename (const juce::String& oldName)
 
 void SavePresetPopup::updateSaveButtonState()
 {
-    confirmButton.setEnabled (nameEditor.getText().trim().isNotEmpty());
+    confirmButton.setEnabled (trimPresetNameBlanks (nameEditor.getText()).isNotEmpty());
 }
 
 //==============================================================================
 void SavePresetPopup::confirmClicked()
 {
-    const auto name = nameEditor.getText().trim();
+    const auto name = trimPresetNameBlanks (nameEditor.getText());
 
     if (name.isEmpty())
         return;

@@ -3,7 +3,9 @@
 
 #include "editor/lookandfeel/EmbeddedResources.h"
 
+#include <clocale>
 #include <csignal>
+#include <string>
 #include <sys/resource.h>
 
 using namespace PresetTestSupport;
@@ -32,6 +34,18 @@ namespace
 
         rlimit old {};
         void (*oldHandler) (int) = nullptr;
+    };
+
+    /** Switches the C library's locale for the scope, as a host may have done for its own ends. */
+    struct ScopedCLocale
+    {
+        explicit ScopedCLocale (const char* name)
+            : previous (std::setlocale (LC_ALL, nullptr)), applied (std::setlocale (LC_ALL, name) != nullptr) {}
+
+        ~ScopedCLocale() { std::setlocale (LC_ALL, previous.c_str()); }
+
+        std::string previous;
+        bool applied;
     };
 
     juce::StringArray namesIn (const juce::File& folder)
@@ -87,6 +101,63 @@ TEST_F (PresetStorage, PresetFilesNeverLeaveThePresetsFolderNorHide)
         else
         {
             EXPECT_EQ (file, juce::File()) << c.name;
+        }
+    }
+}
+
+// Which characters are blanks must not depend on the locale the host runs in: in glibc's "C"
+// locale iswspace knows only ASCII blanks, in "C.UTF-8" also EM SPACE and IDEOGRAPHIC SPACE.
+// The save dialog trims exactly the blanks the name check refuses at a name's ends.
+TEST_F (PresetStorage, BlanksAtANamesEndsAreTheSameCharactersInEveryLocale)
+{
+    const auto u = [] (const char* utf8) { return juce::String (juce::CharPointer_UTF8 (utf8)); };
+    const juce::String em = u ("\xe2\x80\x83"), nbsp = u ("\xc2\xa0"), ideographic = u ("\xe3\x80\x80"),
+                       figure = u ("\xe2\x80\x87"), zeroWidth = u ("\xe2\x80\x8b");
+
+    const struct { juce::String typed, trimmed; bool allowed; } cases[] = {
+        { "Pad",                       "Pad",                   true },
+        { " Pad ",                     "Pad",                   false },
+        { "\tPad",                     "Pad",                   false },
+        { em + "Pad",                  "Pad",                   false },
+        { "Pad" + em,                  "Pad",                   false },
+        { "Pad" + em + "Lead",         "Pad" + em + "Lead",     true },
+        { nbsp + "Pad" + nbsp,         "Pad",                   false },
+        { "Pad" + nbsp + "Lead",       "Pad" + nbsp + "Lead",   true },
+        { ideographic + "Pad",         "Pad",                   false },
+        { "Pad" + ideographic + "Lead", "Pad" + ideographic + "Lead", true },
+        { "Pad" + figure,              "Pad",                   false },
+        { em + " " + ideographic,      "",                      false },
+        { "Pad" + zeroWidth,           "Pad" + zeroWidth,       true },   // no blank: it has no width
+    };
+
+    BarInEditor e (processor);
+
+    for (const char* locale : { "C", "C.UTF-8" })
+    {
+        const ScopedCLocale scoped (locale);
+        ASSERT_TRUE (scoped.applied) << locale;
+
+        for (const auto& c : cases)
+        {
+            const auto what = juce::String (locale) + ": \"" + c.typed + "\"";
+            EXPECT_EQ (trimPresetNameBlanks (c.typed), c.trimmed) << what;
+            EXPECT_EQ (isAllowedPresetName (c.typed), c.allowed) << what;
+
+            // The dialog saves a typed name as trimmed, and the trimmed name is always allowed.
+            PresetManager::getPresetFile (c.trimmed).deleteFile();
+            e.bar->showSaveDialog();
+            auto& popup = savePopupOf (*e.bar);
+            popup.nameEditor.setText (c.typed);
+            pumpPendingMessages();   // the editor tells of the change asynchronously
+            EXPECT_EQ (popup.confirmButton.isEnabled(), c.trimmed.isNotEmpty()) << what;
+
+            if (c.trimmed.isEmpty())
+                continue;
+
+            popup.confirmClicked();
+            EXPECT_FALSE (e.bar->saveWindow->isVisible()) << what << " shows " << popup.nameLabel.getText();
+            EXPECT_EQ (e.bar->currentPresetName, c.trimmed) << what;
+            EXPECT_TRUE (PresetManager::getPresetFile (c.trimmed).existsAsFile()) << what;
         }
     }
 }
