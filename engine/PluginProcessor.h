@@ -53,6 +53,10 @@ public:
     /** Applies a state block as setStateInformation does; false when the block was refused
         and nothing changed. */
     bool restoreState (const void* data, int sizeInBytes);
+    /** True for a block restoreState would apply whose element is this instrument's own state.
+        A host's block is applied whatever its element is called; a file offered as a preset
+        must be one of ours. Changes nothing. */
+    static bool isOwnStateBlock (const void* data, int sizeInBytes);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 

@@ -236,6 +236,15 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
     restoreState (data, sizeInBytes);
 }
 
+bool Torvin_HalcyraAudioProcessor::isOwnStateBlock (const void* data, int sizeInBytes)
+{
+    if (! xmlTextIsSafeToRead (data, sizeInBytes))
+        return false;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    return xml != nullptr && xml->hasTagName (stateType);
+}
+
 bool Torvin_HalcyraAudioProcessor::restoreState (const void* data, int sizeInBytes)
 {
     if (! xmlTextIsSafeToRead (data, sizeInBytes))

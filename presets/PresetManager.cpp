@@ -143,12 +143,12 @@ void PresetManager::showImportExportDialog()
     replaceDialogWindow (importExportWindow, "Import / Export", std::make_unique<ImportExportPopup> (*this), *this);
 }
 
-void PresetManager::showImportRefusal (const juce::String& name)
+void PresetManager::showImportRefusal (const juce::String& name, const juce::String& reason)
 {
     showImportExportDialog();
 
     if (auto* popup = dynamic_cast<ImportExportPopup*> (importExportWindow->getContentComponent()))
-        popup->showRefusal (name, " is not allowed");
+        popup->showRefusal (name, reason);
 }
 
 void PresetManager::showPresetList()

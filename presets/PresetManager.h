@@ -97,7 +97,7 @@ private:
     void takeName (const juce::String& name);
     void showSaveWindow (const juce::String& title, const std::function<void (SavePresetPopup&)>& prepare);
     /** Opens the import/export dialog again, saying why the file of that name was not imported. */
-    void showImportRefusal (const juce::String& name);
+    void showImportRefusal (const juce::String& name, const juce::String& reason);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -141,26 +141,39 @@ void PresetManager::importChosenFile (const juce::FileChooser& chooser)
 
 bool PresetManager::importFile (const juce::File& file)
 {
+    if (file == juce::File())   // a cancelled chooser: no word
+        return false;
+
     const auto name = presetNameFromPath (file.getFullPathName());
     juce::MemoryBlock data;
 
+    // Every refusal says why. The file is judged before the held notes are let go, so a file
+    // that is not taken leaves the sound, the name and the playing notes as they were.
+    const auto refuse = [this, &name] (const char* reason)
+    {
+        showImportRefusal (name, reason);
+        return false;
+    };
+
     // A name that could not be saved back into the presets folder is refused up front.
     if (! isAllowedPresetName (name))
-    {
-        if (file.existsAsFile())   // a cancelled chooser gives no file and needs no word
-            showImportRefusal (name);
-
-        return false;
-    }
+        return refuse (" is not allowed");
 
     if (! readWholeFile (file, data))
-        return false;
+        return refuse (" could not be read");
+
+    // The processor takes a host's block whatever its element is called; a preset must be ours.
+    constexpr const char* notAPreset = " is not a preset";
+
+    if (data.getSize() > (size_t) std::numeric_limits<int>::max()
+        || ! Torvin_HalcyraAudioProcessor::isOwnStateBlock (data.getData(), (int) data.getSize()))
+        return refuse (notAPreset);
 
     processor->releaseAllVoices();
     processor->clearNoteStack();
 
     if (! applyStateBlock (data.getData(), data.getSize()))
-        return false;
+        return refuse (notAPreset);
 
     takeName (name);
     isUnsavedImport = true;

@@ -1,5 +1,7 @@
 #include "PresetTestSupport.h"
+#include "StateBlocks.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace PresetTestSupport;
@@ -387,24 +389,41 @@ TEST_F (PresetDialogs, ImportTakesTheFilesNameAndOffersToSaveIt)
     EXPECT_TRUE (presetFile ("Imported").existsAsFile());
 }
 
-TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetChangesNothing)
+// An import that is refused says why in the import/export dialog, and leaves everything as
+// it was: the sound, the name, the presets folder and the notes being played.
+TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetSaysWhyAndChangesNothing)
 {
     const auto good = stateOf (processor);
-    juce::MemoryBlock notAState ("plain text, no state block", 27);
+    const juce::MemoryBlock notAState ("plain text, no state block", 27);
+    enum class Made { nothing, folder, file };
 
-    // A name that could never be saved is refused, and the import/export dialog says so.
-    const struct { const char* fileName; juce::MemoryBlock content; const char* refusal; } cases[] = {
-        { ".hidden.halcyra",    good,      "\".hidden\" is not allowed" },   // would save as a hidden file
-        { "~backup.halcyra",    good,      "\"~backup\" is not allowed" },
-        { ".halcyra",           good,      "\".halcyra\" is not allowed" },
-        { "  spaced  .halcyra", good,      "\"  spaced  \" is not allowed" },
-        { "Missing.halcyra",    {},        nullptr },   // not written at all
-        { "Text.halcyra",       notAState, nullptr },
-        { "Half.halcyra",       juce::MemoryBlock (good.getData(), good.getSize() / 2), nullptr },
+    const struct { const char* fileName; Made made; juce::MemoryBlock content; const char* refusal; } cases[] = {
+        { ".hidden.halcyra",     Made::file,    good,      "\".hidden\" is not allowed" },   // would save as a hidden file
+        { "~backup.halcyra",     Made::file,    good,      "\"~backup\" is not allowed" },
+        { ".halcyra",            Made::file,    good,      "\".halcyra\" is not allowed" },
+        { "  spaced  .halcyra",  Made::file,    good,      "\"  spaced  \" is not allowed" },
+        { "Missing.halcyra",     Made::nothing, {},        "\"Missing\" could not be read" },   // gone since it was chosen
+        { "Folder.halcyra",      Made::folder,  {},        "\"Folder\" could not be read" },    // unreadable even for root
+        { "Empty.halcyra",       Made::file,    {},        "\"Empty\" is not a preset" },
+        { "Text.halcyra",        Made::file,    notAState, "\"Text\" is not a preset" },
+        { "Half.halcyra",        Made::file,    juce::MemoryBlock (good.getData(), good.getSize() / 2), "\"Half\" is not a preset" },
+        // A whole state block, but of something else: a host's block like it would be applied.
+        { "Foreign.halcyra",     Made::file,    StateBlocks::blockWith ({ { "attackTimeMs", "55" } }, "SomethingElse"),
+                                                           "\"Foreign\" is not a preset" },
     };
 
     setUnusualSound (processor);
     const auto before = soundOf (stateOf (processor));
+    const auto presetsBefore = home.presets().findChildFiles (juce::File::findFilesAndDirectories, true, "*");
+
+    const auto sounding = [&]
+    {
+        return std::count_if (processor.voices.begin(), processor.voices.end(),
+                              [] (const SynthVoice& v) { return v.isActive() && ! v.isReleasing(); });
+    };
+    harness.noteOn (60);
+    harness.renderBlock();
+    ASSERT_GT (sounding(), 0);
 
     for (const auto& c : cases)
     {
@@ -412,20 +431,27 @@ TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetChangesNothing)
 
         // Built as a path: getChildFile would read "~backup" as another user's home folder.
         const juce::File file (home.folder.getFullPathName() + "/Downloads/" + c.fileName);
-        if (c.content.getSize() > 0)
-            writeFile (file, c.content);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        if (c.made == Made::folder)
+        {
+            ASSERT_TRUE (file.getChildFile ("inside").createDirectory()) << c.fileName;
+        }
+        else if (c.made == Made::file)
+        {
+            // Given no bytes JUCE deletes the file; create then makes it, empty.
+            ASSERT_TRUE (file.replaceWithData (c.content.getData(), c.content.getSize()) && file.create()) << c.fileName;
+        }
 
         EXPECT_FALSE (e.bar->importFile (file)) << c.fileName;
+        harness.renderBlock();
+
         EXPECT_EQ (e.bar->currentPresetName, "Pad") << c.fileName;
+        EXPECT_EQ (processor.lastSavedPresetName, "Pad") << c.fileName;
         EXPECT_FALSE (e.bar->isUnsavedImport) << c.fileName;
         EXPECT_EQ (soundOf (stateOf (processor)), before) << c.fileName;
+        EXPECT_GT (sounding(), 0) << c.fileName;
+        EXPECT_EQ (home.presets().findChildFiles (juce::File::findFilesAndDirectories, true, "*"), presetsBefore) << c.fileName;
         EXPECT_TRUE (e.bar->saveWindow == nullptr || ! e.bar->saveWindow->isVisible()) << c.fileName;
-
-        if (c.refusal == nullptr)
-        {
-            EXPECT_EQ (e.bar->importExportWindow, nullptr) << c.fileName;
-            continue;
-        }
 
         ASSERT_NE (e.bar->importExportWindow, nullptr) << c.fileName;
         EXPECT_TRUE (e.bar->importExportWindow->isVisible()) << c.fileName;
@@ -434,9 +460,11 @@ TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetChangesNothing)
         EXPECT_TRUE (pumpMessagesUntil ([&] { return label.getText() == "Import or export a preset"; }, 5000)) << c.fileName;
     }
 
+    e.bar->importExportWindow.reset();
     EXPECT_FALSE (e.bar->importFile ({}));   // a cancelled chooser: no word
     EXPECT_EQ (e.bar->importExportWindow, nullptr);
 
+    harness.noteOff (60);
     EXPECT_EQ (e.presetChanges, 0);
     EXPECT_TRUE (rendersFinite());
 }
@@ -472,15 +500,27 @@ TEST_F (PresetDialogs, RefusalsOfLongNamesShortenTheNameNotTheReason)
         return &popup.nameLabel;
     };
 
-    const auto import = [this] (const juce::String& name) -> juce::Label*
+    const auto importOf = [this] (const juce::MemoryBlock& content)
     {
-        const juce::File file (home.folder.getFullPathName() + "/Downloads/" + name + ".halcyra");
-        writeFile (file, stateOf (processor));
-        e.bar->importFile (file);
-        auto* popup = e.bar->importExportWindow == nullptr ? nullptr
-                        : dynamic_cast<ImportExportPopup*> (e.bar->importExportWindow->getContentComponent());
-        return popup != nullptr ? &popup->messageLabel : nullptr;
+        return [this, content] (const juce::String& name) -> juce::Label*
+        {
+            const juce::File file (home.folder.getFullPathName() + "/Downloads/" + name + ".halcyra");
+            file.deleteRecursively();
+
+            if (content.isEmpty())
+                file.getChildFile ("inside").createDirectory();   // a folder: cannot be read
+            else
+                writeFile (file, content);
+
+            e.bar->importFile (file);
+            auto* popup = e.bar->importExportWindow == nullptr ? nullptr
+                            : dynamic_cast<ImportExportPopup*> (e.bar->importExportWindow->getContentComponent());
+            return popup != nullptr ? &popup->messageLabel : nullptr;
+        };
     };
+    const auto import = importOf (stateOf (processor));
+    const auto importText = importOf (juce::MemoryBlock ("no state", 8));
+    const auto importFolder = importOf ({});
 
     const struct { const char* what; std::function<juce::Label* (const juce::String&)> refuse; juce::String name, reason; bool shortened; } cases[] = {
         { "save",   saveAs,   wide,        " already exists", true },
@@ -489,6 +529,9 @@ TEST_F (PresetDialogs, RefusalsOfLongNamesShortenTheNameNotTheReason)
         { "rename", renameTo, wide,        " already exists", true },
         { "import", import,   "~" + mixed, " is not allowed", true },
         { "import", import,   "~x",        " is not allowed", false },
+        { "import", importText,   mixed,   " is not a preset", true },
+        { "import", importText,   "x",     " is not a preset", false },
+        { "import", importFolder, mixed,   " could not be read", true },
     };
 
     for (const auto& c : cases)
