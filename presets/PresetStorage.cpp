@@ -20,10 +20,11 @@ bool isPresetNameBlank (juce::juce_wchar c) noexcept
 {
     // Spelled out rather than asked of String::trim, which asks iswspace: past ASCII its answer
     // follows the host's locale, and a name taken in one host would be refused in another.
-    // No-break spaces count too, since they look just like the others at a name's end.
-    return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680
-        || (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f
-        || c == 0x3000;
+    // The set is the one a UTF-8 host's iswspace knows, so no name listed there drops out of the
+    // list; the no-break spaces (U+00A0, U+2007, U+202F) are letters of a name to it, and stay so.
+    return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0x1680
+        || (c >= 0x2000 && c <= 0x2006) || (c >= 0x2008 && c <= 0x200a)
+        || c == 0x2028 || c == 0x2029 || c == 0x205f || c == 0x3000;
 }
 
 juce::String trimPresetNameBlanks (const juce::String& text)

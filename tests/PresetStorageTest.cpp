@@ -106,7 +106,8 @@ TEST_F (PresetStorage, PresetFilesNeverLeaveThePresetsFolderNorHide)
 }
 
 // Which characters are blanks must not depend on the locale the host runs in: in glibc's "C"
-// locale iswspace knows only ASCII blanks, in "C.UTF-8" also EM SPACE and IDEOGRAPHIC SPACE.
+// locale iswspace knows only ASCII blanks, in "C.UTF-8" also EM SPACE and IDEOGRAPHIC SPACE
+// (but no no-break space).
 // The save dialog trims exactly the blanks the name check refuses at a name's ends.
 TEST_F (PresetStorage, BlanksAtANamesEndsAreTheSameCharactersInEveryLocale)
 {
@@ -121,11 +122,11 @@ TEST_F (PresetStorage, BlanksAtANamesEndsAreTheSameCharactersInEveryLocale)
         { em + "Pad",                  "Pad",                   false },
         { "Pad" + em,                  "Pad",                   false },
         { "Pad" + em + "Lead",         "Pad" + em + "Lead",     true },
-        { nbsp + "Pad" + nbsp,         "Pad",                   false },
+        { nbsp + "Pad" + nbsp,         nbsp + "Pad" + nbsp,     true },   // no-break spaces are no blanks,
         { "Pad" + nbsp + "Lead",       "Pad" + nbsp + "Lead",   true },
         { ideographic + "Pad",         "Pad",                   false },
         { "Pad" + ideographic + "Lead", "Pad" + ideographic + "Lead", true },
-        { "Pad" + figure,              "Pad",                   false },
+        { "Pad" + figure,              "Pad" + figure,          true },   // as in a UTF-8 host's locale
         { em + " " + ideographic,      "",                      false },
         { "Pad" + zeroWidth,           "Pad" + zeroWidth,       true },   // no blank: it has no width
     };
