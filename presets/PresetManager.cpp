@@ -48,14 +48,9 @@ PresetManager::PresetManager (Torvin_HalcyraAudioProcessor& processorToUse)
         if (initPreset())
             takeName (initPresetName);
     }
-    else if (isAllowedPresetName (processor->lastSavedPresetName))
+    else
     {
-        setCurrentPresetName (processor->lastSavedPresetName);
-    }
-    else if (processor->lastSavedPresetName.isNotEmpty())
-    {
-        // A restored name that could not name a preset file is no preset name at all.
-        processor->lastSavedPresetName = {};
+        showStoredName();
     }
 }
 
@@ -69,6 +64,17 @@ PresetManager::~PresetManager()
     deleteWindowIn (deleteWindow);
     deleteWindowIn (importExportWindow);
     fileChooser.reset();
+}
+
+void PresetManager::showStoredName()
+{
+    // Shown as stored, even a name no preset file could have: looking writes nothing, and
+    // the name rules apply when the user saves, renames or imports. Save takes such a name
+    // for no existing preset, as it can never equal a name the save dialog lets through.
+    setCurrentPresetName (processor->lastSavedPresetName);
+
+    if (presetListCallOut != nullptr)
+        presetListCallOut->repaint();
 }
 
 void PresetManager::resized()

@@ -72,6 +72,8 @@ public:
     bool deletePreset (const juce::String& name);
     void importPreset();
     void exportPreset();
+    /** The file the export chooser starts on: the current name on the desktop, else "Untitled". */
+    juce::File exportStartFile() const;
     void importChosenFile (const juce::FileChooser& chooser);
     void exportToChosenFile (const juce::FileChooser& chooser);
     /** The work of the two chooser callbacks, given the chosen file. */
@@ -80,6 +82,9 @@ public:
 
     void setCurrentPresetName (const juce::String& name);
     void updateNameLabel();
+    /** Takes the processor's stored name as the current preset, as a newly opened bar does
+        after a restore; writes nothing. */
+    void showStoredName();
 
     //==============================================================================
     // Dialogs and the list.

@@ -185,13 +185,17 @@ bool PresetManager::importFile (const juce::File& file)
     return true;
 }
 
+juce::File PresetManager::exportStartFile() const
+{
+    // A stored name no preset file could have (a path, say) is never proposed.
+    const auto proposedName = isAllowedPresetName (currentPresetName) ? currentPresetName : juce::String ("Untitled");
+    const auto desktop = SpecialFolders::getDesktopFolder();
+    return desktop == juce::File() ? juce::File() : desktop.getChildFile (proposedName + presetFileExtension);
+}
+
 void PresetManager::exportPreset()
 {
-    const auto proposedName = currentPresetName.isEmpty() ? juce::String ("Untitled") : currentPresetName;
-    const auto desktop = SpecialFolders::getDesktopFolder();
-    const auto start = desktop == juce::File() ? juce::File() : desktop.getChildFile (proposedName + presetFileExtension);
-
-    fileChooser = std::make_unique<juce::FileChooser> ("Export Preset", start, "*" + presetFileExtension, true);
+    fileChooser = std::make_unique<juce::FileChooser> ("Export Preset", exportStartFile(), "*" + presetFileExtension, true);
 
     fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,

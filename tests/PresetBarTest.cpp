@@ -27,11 +27,14 @@ TEST_F (PresetBar, AFreshInstanceOpensOnTheInitPresetOnce)
 
 TEST_F (PresetBar, ARestoredProjectKeepsItsSoundAndShowsItsName)
 {
-    const struct { const char* restoredName; const char* label; const char* nameAfter; } cases[] = {
-        { "Pad", "\"Pad\"", "Pad" },
-        { "", "", "" },
-        { "../../../etc/passwd", "", "" },   // never becomes a name the bar could save under
-        { ".hidden", "", "" },
+    // Every stored name is shown as it is and opening writes nothing; names no preset file
+    // could have are refused only when the user saves under them.
+    const struct { const char* restoredName; const char* label; } cases[] = {
+        { "Pad", "\"Pad\"" },
+        { "", "" },
+        { "  Pad ", "\"  Pad \"" },                                 // earlier versions could store one
+        { "../../../etc/passwd", "\"../../../etc/passwd..." },
+        { ".hidden", "\".hidden\"" },
     };
 
     for (const auto& c : cases)
@@ -44,9 +47,8 @@ TEST_F (PresetBar, ARestoredProjectKeepsItsSoundAndShowsItsName)
 
         BarInEditor e (processor);
         EXPECT_EQ (e.bar->presetNameLabel.getText(), c.label) << c.restoredName;
-        EXPECT_EQ (e.bar->currentPresetName, c.nameAfter) << c.restoredName;
-        EXPECT_EQ (processor.lastSavedPresetName, c.nameAfter) << c.restoredName;
-        EXPECT_EQ (processor.attackParam->get(), 37.0f) << c.restoredName;
+        EXPECT_EQ (e.bar->currentPresetName, c.restoredName) << c.restoredName;
+        EXPECT_EQ (stateOf (processor), block) << c.restoredName;
     }
 }
 

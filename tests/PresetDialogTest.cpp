@@ -1,6 +1,8 @@
 #include "PresetTestSupport.h"
 #include "StateBlocks.h"
 
+#include "platform/SpecialFolders.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -586,6 +588,41 @@ TEST_F (PresetDialogs, ExportForcesTheExtensionAndUsesTheSafeWriter)
     EXPECT_FALSE (e.bar->exportToFile ({}));
     EXPECT_EQ (e.bar->currentPresetName, "Pad");
     EXPECT_EQ (e.presetChanges, 0);
+}
+
+TEST_F (PresetDialogs, AStoredNameNoPresetFileCouldHaveIsNoCurrentPreset)
+{
+    // Such a name is shown as stored; Save never takes it for the preset it resembles, and
+    // Export proposes no path from it.
+    const struct { const char* stored; const char* saveMessage; const char* exportName; } cases[] = {
+        { "Pad",      nullptr,                          "Pad.halcyra" },   // the current one is overwritten
+        { "  Pad ",   "\"Pad\" already exists",         "Untitled.halcyra" },
+        { "../Pad",   "\"../Pad\" is not allowed",      "Untitled.halcyra" },
+    };
+
+    for (const auto& c : cases)
+    {
+        makeCurrent (c.stored);
+        const auto padFile = presetFile ("Pad").loadFileAsString();
+        e.bar->showSaveDialog();
+        auto& popup = savePopupOf (*e.bar);
+        EXPECT_EQ (popup.nameEditor.getText(), c.stored);
+        popup.confirmClicked();
+
+        if (c.saveMessage == nullptr)
+        {
+            EXPECT_FALSE (e.bar->saveWindow->isVisible()) << c.stored;
+        }
+        else
+        {
+            EXPECT_EQ (popup.nameLabel.getText(), c.saveMessage) << c.stored;
+            EXPECT_EQ (presetFile ("Pad").loadFileAsString(), padFile) << c.stored;
+        }
+
+        EXPECT_EQ (e.bar->exportStartFile().getFullPathName(),
+                   SpecialFolders::getDesktopFolder().getChildFile (c.exportName).getFullPathName()) << c.stored;
+        e.bar->saveWindow->setVisible (false);
+    }
 }
 
 TEST_F (PresetDialogs, ImportAndExportButtonsHideTheirDialogBeforeTheChooser)
