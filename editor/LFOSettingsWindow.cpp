@@ -1,5 +1,6 @@
 #include "editor/LFOSettingsWindow.h"
 
+#include "editor/controls/QuietSwitch.h"
 #include "editor/lookandfeel/EmbeddedResources.h"
 #include "editor/lookandfeel/ImageFunctions.h"
 #include "editor/lookandfeel/LfoLookAndFeel.h"
@@ -131,7 +132,7 @@ void LFOSettings::setupEnvelopeKnob (juce::Slider& knob, juce::Label& label, con
 void LFOSettings::setEnvelopeKnobsEnabled (bool enabled)
 {
     for (auto* knob : { &lfoDelaySlider, &lfoAttackSlider, &lfoReleaseSlider })
-        knob->setEnabled (enabled);
+        QuietSwitch::setEnabled (*knob, enabled);
 }
 
 //==============================================================================
@@ -150,13 +151,13 @@ void LFOSettings::syncFromProcessor()
     vowelToggle.setToggleState (processor.isLfoVowel.load(), juce::dontSendNotification);
     formantToggle.setToggleState (processor.isLfoFormant.load(), juce::dontSendNotification);
 
-    phaseSlider.setEnabled (kbReset);
+    QuietSwitch::setEnabled (phaseSlider, kbReset);
     setEnvelopeKnobsEnabled (processor.isLfoEnv.load());
 
     selectMultiplier (vowelDepthBox, processor.vowelAmountMultuplier.load());
-    vowelDepthBox.setVisible (processor.isLfoVowel.load());
+    QuietSwitch::setVisible (vowelDepthBox, processor.isLfoVowel.load());
     selectMultiplier (formantDepthBox, processor.formantAmountMultiplier.load());
-    formantDepthBox.setVisible (processor.isLfoFormant.load());
+    QuietSwitch::setVisible (formantDepthBox, processor.isLfoFormant.load());
 }
 
 //==============================================================================

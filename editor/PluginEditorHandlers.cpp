@@ -2,6 +2,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/controls/QuietSwitch.h"
 #include "platform/OwnerWindow.h"
 #include "platform/PopupPlacement.h"
 
@@ -24,7 +25,7 @@ void Torvin_HalcyraAudioProcessorEditor::onVoiceModeChanged()
         audioProcessor.resetVoicesOnNextNote = true;
     }
 
-    glideSlider.setEnabled (glideEnabled);
+    QuietSwitch::setEnabled (glideSlider, glideEnabled);
 }
 
 void Torvin_HalcyraAudioProcessorEditor::onVowelSliderChanged()

@@ -1,6 +1,8 @@
 // The editor's layout, painting and side panels.
 #include "editor/PluginEditor.h"
 
+#include "editor/controls/QuietSwitch.h"
+
 #include <cmath>
 
 namespace
@@ -170,7 +172,7 @@ void Torvin_HalcyraAudioProcessorEditor::onDetunePanelToggled()
 void Torvin_HalcyraAudioProcessorEditor::updateModulationControls()
 {
     const int source = modSourceBox.getSelectedId();
-    const auto showFor = [this, source] (juce::Component& c, int s) { c.setVisible (modPanelOpen && source == s); };
+    const auto showFor = [this, source] (juce::Component& c, int s) { QuietSwitch::setVisible (c, modPanelOpen && source == s); };
 
     showFor (velocityDestBox, 1);
     showFor (modWheelDestBox, 2);
@@ -182,6 +184,6 @@ void Torvin_HalcyraAudioProcessorEditor::updateModulationControls()
     showFor (bendRangeLabel, 4);
 
     const int bendDestination = pitchBendDestBox.getSelectedId();
-    pitchBendRangeBox.setVisible (modPanelOpen && source == 4 && bendDestination == 1);
-    formantBendRangeBox.setVisible (modPanelOpen && source == 4 && bendDestination == 2);
+    QuietSwitch::setVisible (pitchBendRangeBox, modPanelOpen && source == 4 && bendDestination == 1);
+    QuietSwitch::setVisible (formantBendRangeBox, modPanelOpen && source == 4 && bendDestination == 2);
 }

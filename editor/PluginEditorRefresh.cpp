@@ -3,6 +3,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorTexts.h"
+#include "editor/controls/QuietSwitch.h"
 #include "engine/StoredSettings.h"
 
 #include <cmath>
@@ -41,7 +42,7 @@ void Torvin_HalcyraAudioProcessorEditor::timerCallback()
 
     select (voiceModeBox, p.unisonVoicesNum.load());
     glideEnabled = voiceModeBox.getSelectedId() != 9;
-    glideSlider.setEnabled (glideEnabled);
+    QuietSwitch::setEnabled (glideSlider, glideEnabled);
     glideSlider.legato = p.isGlideLegato.load();
 
     show (velocityAmountSlider, p.velocitySensitivityAmount.load() * 100.0);

@@ -529,3 +529,85 @@ TEST (EditorRefresh, AnIdleTickRepaintsNothingWithEveryPartOpen)
     for (auto* counter : counters)
         EXPECT_EQ (counter->count, 0);
 }
+
+//==============================================================================
+TEST (EditorRefresh, TextBeingTypedIsDroppedWhenTheRefreshDisablesOrHidesItsControl)
+{
+    using P = Torvin_HalcyraAudioProcessor;
+
+    // A state of the processor as it is, with one setting changed.
+    const auto restoreWith = [] (std::function<void (P&)> change)
+    {
+        return [change] (P& p)
+        {
+            P source;
+            restore (source, PresetTestSupport::stateOf (p));
+            change (source);
+            restore (p, PresetTestSupport::stateOf (source));
+        };
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (P&)> before;
+        std::function<juce::Slider& (InspectableEditor&)> control;
+        std::function<void (P&)> change;
+    };
+
+    const Case cases[] = {
+        { "automation turns KB Reset off under the LFO phase box",
+          [] (P& p) { p.lfoKbResetParam->setValueNotifyingHost (1.0f); },
+          [] (InspectableEditor& e) -> juce::Slider& { return e.lfoSettingsWindow->settings.phaseSlider; },
+          [] (P& p) { p.lfoKbResetParam->setValueNotifyingHost (0.0f); } },
+        { "a restore turns the LFO envelope off under its attack box",
+          [] (P& p) { p.isLfoEnv = true; },
+          [] (InspectableEditor& e) -> juce::Slider& { return e.lfoSettingsWindow->settings.lfoAttackSlider; },
+          restoreWith ([] (P& p) { p.isLfoEnv = false; }) },
+        { "a restore changes the source under the wheel's amount box",
+          [] (P& p) { p.modSourceSelection = 2; },
+          [] (InspectableEditor& e) -> juce::Slider& { return e.modWheelAmountSlider; },
+          restoreWith ([] (P& p) { p.modSourceSelection = 3; }) },
+        { "a restore sets Poly under the glide box",
+          [] (P& p) { p.unisonVoicesNum = 1; },
+          [] (InspectableEditor& e) -> juce::Slider& { return e.glideSlider; },
+          restoreWith ([] (P& p) { p.unisonVoicesNum = 9; }) },
+    };
+
+    X11WindowProbe::ignoreXErrorsLikeAHost();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FormantTableGuard guard;
+        EditorFixture f;
+        c.before (f.processor);
+        f.e.addToDesktop (0);
+        f.e.setVisible (true);
+        openEverything (f.e);
+        runPastATick (f.processor, f.e);
+
+        // Typed into the box, not yet confirmed.
+        auto& control = c.control (f.e);
+        ASSERT_TRUE (control.isShowing() && control.isEnabled());
+        control.showTextBox();
+        juce::Label* box = nullptr;
+        for (auto* child : control.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                box = label;
+        ASSERT_TRUE (box != nullptr && box->isBeingEdited());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return box->hasKeyboardFocus (true); }));
+        box->getCurrentTextEditor()->insertTextAtCaret ("57");
+
+        c.change (f.processor);
+        const auto changed = PresetTestSupport::stateOf (f.processor);
+        WriteCounter counter (f.processor);
+        f.e.timerCallback();
+        runPastATick (f.processor, f.e);
+
+        EXPECT_FALSE (box->isBeingEdited()) << "a later click would confirm it";
+        EXPECT_EQ (counter.writes, 0);
+        EXPECT_EQ (counter.otherChanges, 0);
+        EXPECT_EQ (PresetTestSupport::stateOf (f.processor), changed);
+    }
+}
