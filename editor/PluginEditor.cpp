@@ -100,11 +100,10 @@ Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_H
     makeInert (webLabel);
     addAndMakeVisible (webLabel);
 
-    // Osc Vol starts at its full level until the first refresh; its default follows the processor.
+    // Osc Vol starts at its full level until the first refresh.
     oscVolSlider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     oscVolSlider.setRange (0, 1000, 1);
     oscVolSlider.setValue (1000, juce::dontSendNotification);
-    oscVolSlider.defaultValue = audioProcessor.oscVolParam->get();
     oscVolSlider.setNumDecimalPlacesToDisplay (0);
     oscVolSlider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 22);
     addAndMakeVisible (oscVolSlider);
@@ -199,7 +198,8 @@ Torvin_HalcyraAudioProcessorEditor::Torvin_HalcyraAudioProcessorEditor (Torvin_H
 
     setSize (mainWidth, editorHeight);
 
-    timerCallback();
+    // The knobs' defaults come from the same place as after a preset change or a restore.
+    refreshFromProcessor();
     setSliderResetValues();
     startTimer (33);
 }
@@ -230,7 +230,6 @@ void Torvin_HalcyraAudioProcessorEditor::setupKnob (ResettableSlider& slider, ju
     // No notification: the knob rounds to its own step, and writing that back would change
     // a project the user only looked at.
     slider.setValue (startValue, juce::dontSendNotification);
-    slider.defaultValue = startValue;
     slider.setNumDecimalPlacesToDisplay (juce::jmax (0, decimals));
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 22);
 
@@ -287,7 +286,6 @@ void Torvin_HalcyraAudioProcessorEditor::setupVowelAndFormantSliders()
     vowelSlider.setSliderStyle (juce::Slider::LinearVertical);
     vowelSlider.setRange (0, 800, 0);
     vowelSlider.setValue (400, juce::dontSendNotification);
-    vowelSlider.defaultValue = 800.0 - audioProcessor.vowelPosParam->get();
     vowelSlider.onValueChange = [this] { onVowelSliderChanged(); };
     vowelSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     addAndMakeVisible (vowelSlider);
@@ -304,7 +302,6 @@ void Torvin_HalcyraAudioProcessorEditor::setupVowelAndFormantSliders()
     formantSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     formantSlider.setRange (-24, 24, 0.1);
     formantSlider.setValue (0, juce::dontSendNotification);
-    formantSlider.defaultValue = 12.0 * (double) std::log2 (audioProcessor.formantStretchParam->get());
     formantSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     formantSlider.onValueChange = [this]
     {
@@ -343,18 +340,15 @@ void Torvin_HalcyraAudioProcessorEditor::setupModulationPanel()
     addAndMakeVisible (modAmountLabel);
 
     setupAmountSlider (velocityAmountSlider, 0);
-    velocityAmountSlider.defaultValue = 100.0 * audioProcessor.velocitySensitivityAmount.load();
     velocityAmountSlider.onValueChange = [this]
     {
         audioProcessor.velocitySensitivityAmount = (float) (velocityAmountSlider.getValue() / 100.0);
     };
 
     setupAmountSlider (modWheelAmountSlider, -100);
-    modWheelAmountSlider.defaultValue = modWheelRoute().shownAmount (ModulationAmount::vowelDestination);
     modWheelAmountSlider.onValueChange = [this] { onAmountChanged (modWheelRoute()); };
 
     setupAmountSlider (aftertouchAmountSlider, -100);
-    aftertouchAmountSlider.defaultValue = aftertouchRoute().shownAmount (ModulationAmount::vowelDestination);
     aftertouchAmountSlider.onValueChange = [this] { onAmountChanged (aftertouchRoute()); };
 
     setLabel (bendRangeLabel, "+/-", juce::Justification::left);

@@ -67,6 +67,8 @@ protected:
     int editorWidth() const noexcept;
     void placeLogoAndLink (int cx);
     void drawPanelImage (juce::Graphics& g, const juce::Image& image, int x);
+    /** Shows the processor's values in every control and pop-up; the 33 ms tick. Writes nothing. */
+    void showProcessor();
     void updateModulationControls();
     void updateSliderDefaults();
     void setSliderResetValues();
@@ -187,6 +189,8 @@ protected:
     juce::Label logoMakerLabel, logoProductLabel;
     juce::TextButton webButton;
     juce::Label webLabel;
+    /** The processor's statesRestored as last shown: a newer count is a restore to follow. */
+    std::uint32_t statesRestoredShown = 0;
     // Last, so that it is built (and has applied the init state to a fresh processor)
     // before the constructor's body reads anything, and is the first to go.
     PresetManager presetManager;

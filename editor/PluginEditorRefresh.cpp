@@ -23,6 +23,20 @@ namespace
 
 void Torvin_HalcyraAudioProcessorEditor::timerCallback()
 {
+    // A state restored underneath (a host's restore) is shown as a newly opened editor would
+    // show it: the bar's name and the knobs' defaults too, not only the values.
+    if (audioProcessor.statesRestored.load() != statesRestoredShown)
+    {
+        presetManager.showStoredName();
+        refreshFromProcessor();
+        return;
+    }
+
+    showProcessor();
+}
+
+void Torvin_HalcyraAudioProcessorEditor::showProcessor()
+{
     auto& p = audioProcessor;
 
     show (attackSlider, valueOf (p.attackParam));
@@ -136,9 +150,12 @@ void Torvin_HalcyraAudioProcessorEditor::setSliderResetValues()
 //==============================================================================
 void Torvin_HalcyraAudioProcessorEditor::refreshFromProcessor()
 {
+    // Read first: a restore arriving during the refresh is shown again at the next tick.
+    statesRestoredShown = audioProcessor.statesRestored.load();
+
     updateSliderDefaults();
     // Brings the hidden windows along too, so they are right when shown again.
-    timerCallback();
+    showProcessor();
 
     if (formantEditorWindow != nullptr)
         formantEditorWindow->panel.clearApplyToAll();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "FormantFilterBank.h"
@@ -140,6 +141,9 @@ public:
     // Flags.
     std::atomic<bool> resetVoicesOnNextNote { false };
     bool stateLoaded = false;                                // message thread and state calls
+    /** Goes up by one with every state block applied, the host's or a preset's: an open
+        editor compares it with the count it last showed to see a restore underneath. */
+    std::atomic<std::uint32_t> statesRestored { 0 };
     bool allVoicesFree = true;
     std::atomic<bool> clipIndicator { false };
 

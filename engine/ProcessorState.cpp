@@ -301,5 +301,6 @@ bool Torvin_HalcyraAudioProcessor::restoreState (const void* data, int sizeInByt
     }
 
     stateLoaded = true;
+    ++statesRestored;
     return true;
 }

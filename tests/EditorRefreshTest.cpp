@@ -389,14 +389,17 @@ TEST (EditorRefresh, OpeningTheEditorAndBothWindowsWritesNothing)
 //==============================================================================
 namespace
 {
-    /** One line per component of a tree: its place, kind, visibility, enablement and what it shows. */
-    void describe (juce::Component& c, const juce::String& path, juce::StringArray& lines)
+    /** One line per component of a tree: its place, kind, visibility, enablement and what it
+        shows, and with withDefaults each knob's "default" value. */
+    void describe (juce::Component& c, const juce::String& path, juce::StringArray& lines, bool withDefaults)
     {
         juce::String line = path + " " + typeid (c).name() + (c.isVisible() ? " shown" : " hidden")
                             + (c.isEnabled() ? "" : " disabled") + " " + c.getBounds().toString();
 
         if (auto* slider = dynamic_cast<juce::Slider*> (&c))
             line << " value " << juce::String (slider->getValue(), 6);
+        if (auto* knob = dynamic_cast<ResettableSlider*> (&c); knob != nullptr && withDefaults)
+            line << " default " << juce::String (knob->defaultValue, 6);
         if (auto* glide = dynamic_cast<GlideSlider*> (&c))
             line << (glide->legato ? " legato" : "");
         if (auto* label = dynamic_cast<juce::Label*> (&c))
@@ -409,16 +412,22 @@ namespace
         lines.add (line);
 
         for (int i = 0; i < c.getNumChildComponents(); ++i)
-            describe (*c.getChildComponent (i), path + "/" + juce::String (i), lines);
+            describe (*c.getChildComponent (i), path + "/" + juce::String (i), lines, withDefaults);
     }
 
-    /** All an editor shows, with the modulation panel and both windows open. */
-    juce::StringArray shownBy (InspectableEditor& e)
+    /** All an editor shows, with the modulation panel and both windows open. After a restore
+        the knobs' defaults and the preset the bar takes as current (which Save overwrites
+        without asking) count too; automation leaves them with the preset. */
+    juce::StringArray shownBy (InspectableEditor& e, bool afterRestore)
     {
         juce::StringArray lines;
-        describe (e, "editor", lines);
-        describe (e.lfoSettingsWindow->settings, "lfo", lines);
-        describe (e.formantEditorWindow->panel, "formants", lines);
+        describe (e, "editor", lines, afterRestore);
+        describe (e.lfoSettingsWindow->settings, "lfo", lines, afterRestore);
+        describe (e.formantEditorWindow->panel, "formants", lines, afterRestore);
+
+        if (afterRestore)
+            lines.add ("bar current \"" + e.presetManager.currentPresetName + "\""
+                       + (e.presetManager.isUnsavedImport ? " unsaved import" : ""));
         return lines;
     }
 
@@ -449,19 +458,21 @@ TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
     struct Case
     {
         const char* name;
+        bool isRestore;
         std::function<void (Torvin_HalcyraAudioProcessor&)> change;
     };
 
     const Case cases[] = {
-        { "restore: P. Bend to formant, vowel order reversed, every window setting moved",
+        { "restore: P. Bend to formant, vowel order reversed, every window setting moved, named Pad", true,
           [] (Torvin_HalcyraAudioProcessor& p)
           {
               Torvin_HalcyraAudioProcessor source;
               setOffGridValues (source, 1, 2);
               source.modSourceSelection = 4;
+              source.lastSavedPresetName = "Pad";
               restore (p, PresetTestSupport::stateOf (source));
           } },
-        { "restore: destinations and a voice mode the boxes don't offer",
+        { "restore: destinations and a voice mode the boxes don't offer, no name", true,
           [] (Torvin_HalcyraAudioProcessor& p)
           {
               Torvin_HalcyraAudioProcessor source;
@@ -469,7 +480,15 @@ TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
               source.modSourceSelection = 3;
               restore (p, PresetTestSupport::stateOf (source));
           } },
-        { "host automation: key reset and vowel position",
+        { "restore: a name with blanks at its ends, as earlier versions could store", true,
+          [] (Torvin_HalcyraAudioProcessor& p)
+          {
+              Torvin_HalcyraAudioProcessor source;
+              setOffGridValues (source, 2, 1);
+              source.lastSavedPresetName = "  Pad ";
+              restore (p, PresetTestSupport::stateOf (source));
+          } },
+        { "host automation: key reset and vowel position", false,
           [] (Torvin_HalcyraAudioProcessor& p)
           {
               p.lfoKbResetParam->setValueNotifyingHost (1.0f);
@@ -484,10 +503,13 @@ TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
         FormantTableGuard guard;
         PresetTestSupport::ScopedHome home;
 
+        // The bar shows the sound's own preset, just imported and not yet saved.
         Torvin_HalcyraAudioProcessor p;
         p.stateLoaded = true;   // keeps the processor's own values rather than the init preset
         p.MwDestSelection = 2;
+        p.lastSavedPresetName = "Bright Choir";
         InspectableEditor e (p);
+        e.presetManager.isUnsavedImport = true;
         openEverything (e);
         runPastATick (p, e);
 
@@ -498,9 +520,10 @@ TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
         restore (freshProcessor, changed);
         InspectableEditor fresh (freshProcessor);
         openEverything (fresh);
+        EXPECT_EQ (PresetTestSupport::stateOf (freshProcessor), changed) << "opening wrote nothing";
 
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return shownBy (e) == shownBy (fresh); }))
-            << differences (shownBy (e), shownBy (fresh));
+        const auto same = [&] { return shownBy (e, c.isRestore) == shownBy (fresh, c.isRestore); };
+        EXPECT_TRUE (pumpMessagesUntil (same)) << differences (shownBy (e, c.isRestore), shownBy (fresh, c.isRestore));
         runPastATick (p, e);
         EXPECT_EQ (PresetTestSupport::stateOf (p), changed) << "nothing written back";
     }
@@ -531,6 +554,73 @@ TEST (EditorRefresh, AnIdleTickRepaintsNothingWithEveryPartOpen)
 }
 
 //==============================================================================
+TEST (EditorRefresh, SaveAsksBeforeReplacingAnyPresetButTheOneTheBarShows)
+{
+    // The bar is on "Bright Choir" when something else changes the sound; Save is then
+    // offered "Bright Choir" typed in by hand.
+    struct Case
+    {
+        const char* name;
+        std::function<void (InspectableEditor&, Torvin_HalcyraAudioProcessor&, const juce::File& home)> event;
+        const char* offered;            // what the Save dialog comes up with
+        bool replacesBrightChoir;
+    };
+
+    const Case cases[] = {
+        { "the host restores a project whose sound is Pad",
+          [] (InspectableEditor&, Torvin_HalcyraAudioProcessor& p, const juce::File&)
+          {
+              Torvin_HalcyraAudioProcessor project;
+              PresetTestSupport::setUnusualSound (project, 2.0f);
+              project.lastSavedPresetName = "Pad";
+              restore (p, PresetTestSupport::stateOf (project));
+          },
+          "Pad", false },
+        { "the bar imports a file named Bright Choir",
+          [] (InspectableEditor& e, Torvin_HalcyraAudioProcessor& p, const juce::File& home)
+          {
+              const auto file = home.getChildFile ("Bright Choir.halcyra");
+              PresetTestSupport::writeFile (file, PresetTestSupport::stateOf (p));
+              EXPECT_TRUE (e.presetManager.importFile (file));
+          },
+          "Bright Choir", false },
+        { "the bar loads Bright Choir again",
+          [] (InspectableEditor& e, Torvin_HalcyraAudioProcessor&, const juce::File&)
+          {
+              EXPECT_TRUE (e.presetManager.loadPreset ("Bright Choir"));
+          },
+          "Bright Choir", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FormantTableGuard guard;
+        EditorFixture f;
+        auto& bar = f.e.presetManager;
+        PresetTestSupport::setUnusualSound (f.processor, 1.0f);
+        ASSERT_TRUE (bar.savePreset ("Pad"));
+        PresetTestSupport::setUnusualSound (f.processor);
+        ASSERT_TRUE (bar.savePreset ("Bright Choir"));
+        ASSERT_TRUE (bar.loadPreset ("Bright Choir"));
+        const auto brightChoir = PresetManager::getPresetFile ("Bright Choir");
+        const auto before = brightChoir.loadFileAsString();
+
+        c.event (f.e, f.processor, f.home.folder);
+        RenderHarness::set (f.processor.attackParam, 999.0f);   // the sound differs from every file
+        runPastATick (f.processor, f.e);
+
+        bar.showSaveDialog();
+        auto& popup = PresetTestSupport::savePopupOf (bar);
+        EXPECT_EQ (popup.nameEditor.getText(), juce::String (c.offered));
+        popup.nameEditor.setText ("Bright Choir");
+        popup.confirmClicked();
+
+        EXPECT_EQ (brightChoir.loadFileAsString() != before, c.replacesBrightChoir);
+        EXPECT_EQ (popup.nameLabel.getText() == "\"Bright Choir\" already exists", ! c.replacesBrightChoir);
+    }
+}
+
 TEST (EditorRefresh, TextBeingTypedIsDroppedWhenTheRefreshDisablesOrHidesItsControl)
 {
     using P = Torvin_HalcyraAudioProcessor;
