@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -135,39 +134,58 @@ namespace
         return number;
     }
 
-    bool hasWindowManagerCheck (Display* display, Atom check)
+    bool hasProperty (Display* display, Window window, Atom property)
     {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, remaining = 0;
         unsigned char* data = nullptr;
 
-        if (XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW,
+        if (XGetWindowProperty (display, window, property, 0, 1, False, AnyPropertyType,
                                 &type, &format, &count, &remaining, &data) != Success)
             return false;
 
         if (data != nullptr)
             XFree (data);
 
-        return type == XA_WINDOW && count == 1;
+        return type != None;
     }
 
-    /** Waits until the manager has announced itself on the root window, or has died. */
+    /** Waits until the manager answers a request, or has died.
+
+        openbox announces itself (_NET_SUPPORTING_WM_CHECK on the root) while it starts, before
+        its event loop reads the X connection. A request that comes in between, such as the
+        MapRequest of a test's first window, lies unread until some later event wakes openbox;
+        on a display of our own none comes, and the window is never managed. Under load that
+        stretch is long enough for a child test program to start and show its window in it.
+        So we ask for a window's frame extents (_NET_REQUEST_FRAME_EXTENTS), which only the
+        event loop answers, and ask again until it does: each new request wakes it. */
     bool waitForWindowManager (const std::string& displayName, Spawned& manager)
     {
         auto* display = XOpenDisplay (displayName.c_str());
         if (display == nullptr)
             return false;
 
-        // Listening before the first look, so that the announcement cannot slip between the two.
-        XSelectInput (display, DefaultRootWindow (display), PropertyChangeMask);
-        const auto check = XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (120);
-        bool ready = hasWindowManagerCheck (display, check);
+        const auto root = DefaultRootWindow (display);
+        const auto request = XInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", False);
+        const auto probe = XCreateSimpleWindow (display, root, 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput (display, probe, PropertyChangeMask);
 
-        while (! ready && manager.running() && std::chrono::steady_clock::now() < giveUp)
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (120);
+        bool answered = false;
+
+        while (! answered && manager.running() && std::chrono::steady_clock::now() < giveUp)
         {
-            // Wakes at each property change on the root, and now and then to see whether the manager died.
+            XEvent ask {};
+            ask.xclient.type = ClientMessage;
+            ask.xclient.window = probe;
+            ask.xclient.message_type = request;
+            ask.xclient.format = 32;
+            XSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+            XFlush (display);
+
+            // Wakes when the answer (a property change on the probe) comes, else asks again.
             pollfd connection { ConnectionNumber (display), POLLIN, 0 };
             ::poll (&connection, 1, 100);
 
@@ -177,59 +195,83 @@ namespace
                 XNextEvent (display, &event);
             }
 
-            ready = hasWindowManagerCheck (display, check);
+            answered = hasProperty (display, probe, extents);
         }
 
+        XDestroyWindow (display, probe);
         XCloseDisplay (display);
-        return ready;
+        return answered;
     }
 }
 
 namespace PrivateDisplay
 {
+    struct Server::Programs
+    {
+        std::unique_ptr<Spawned> server, windowManager;   // the manager stops first
+    };
+
+    Server::Server (WindowManager manager)
+        : programs (std::make_unique<Programs>())
+    {
+        int pipeFds[2];
+        if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
+        {
+            problem = "no pipe for Xvfb";
+            return;
+        }
+
+        constexpr int displayFdInServer = 3;
+        programs->server = std::make_unique<Spawned> (std::vector<std::string> { "Xvfb", "-displayfd", std::to_string (displayFdInServer),
+                                                                                 "-screen", "0", "1600x1000x24", "-nolisten", "tcp" },
+                                                      environmentWith ({}), pipeFds[1], displayFdInServer);
+        ::close (pipeFds[1]);
+        const auto number = programs->server->started() ? readDisplayNumber (pipeFds[0]) : std::string();
+        ::close (pipeFds[0]);
+
+        if (number.empty())
+        {
+            problem = "Xvfb did not start (is the xvfb package installed?)";
+            return;
+        }
+
+        const auto display = ":" + number;
+
+        // openbox keeps a log under the home folder: the test program's own (see main).
+        if (manager == WindowManager::openbox)
+        {
+            programs->windowManager = std::make_unique<Spawned> (std::vector<std::string> { "openbox", "--sm-disable" },
+                                                                 environmentWith ({ { "DISPLAY", display } }));
+
+            if (! programs->windowManager->started() || ! waitForWindowManager (display, *programs->windowManager))
+            {
+                problem = "openbox did not take the display (is the openbox package installed?)";
+                return;
+            }
+        }
+
+        name = display;
+    }
+
+    Server::~Server() = default;
+
+    const std::string& Server::displayName() const noexcept { return name; }
+    const std::string& Server::failure() const noexcept { return problem; }
+
     bool runsHere (WindowManager manager)
     {
         if (std::getenv (childVariable) != nullptr)
             return true;
 
-        int pipeFds[2];
-        if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
+        const Server server (manager);
+
+        if (server.displayName().empty())
         {
-            ADD_FAILURE() << "no pipe for Xvfb";
+            ADD_FAILURE() << server.failure();
             return false;
         }
 
-        constexpr int displayFdInServer = 3;
-        Spawned server ({ "Xvfb", "-displayfd", std::to_string (displayFdInServer), "-screen", "0", "1600x1000x24",
-                          "-nolisten", "tcp" },
-                        environmentWith ({}), pipeFds[1], displayFdInServer);
-        ::close (pipeFds[1]);
-        const auto number = server.started() ? readDisplayNumber (pipeFds[0]) : std::string();
-        ::close (pipeFds[0]);
-
-        if (number.empty())
-        {
-            ADD_FAILURE() << "Xvfb did not start (is the xvfb package installed?)";
-            return false;
-        }
-
-        const auto displayName = ":" + number;
-
-        // openbox keeps a log under the home folder: the test program's own (see main).
-        std::unique_ptr<Spawned> windowManager;
-
-        if (manager == WindowManager::openbox)
-        {
-            windowManager = std::make_unique<Spawned> (std::vector<std::string> { "openbox", "--sm-disable" },
-                                                       environmentWith ({ { "DISPLAY", displayName } }));
-
-            if (! windowManager->started() || ! waitForWindowManager (displayName, *windowManager))
-            {
-                ADD_FAILURE() << "openbox did not take the display (is the openbox package installed?)";
-                return false;
-            }
-        }
-
+        const auto& displayName = server.displayName();
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         Spawned child ({ "/proc/self/exe", std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name() },
                        environmentWith ({ { "DISPLAY", displayName }, { childVariable, displayName } }));

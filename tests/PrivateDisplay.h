@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 /** Runs a GUI test on an X display of its own.
 
     The test programs that ctest runs side by side share one virtual display, where another
@@ -9,9 +12,8 @@
         if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
             return;
 
-    In the test program ctest started, runsHere starts a new Xvfb server (and openbox on it
-    when asked, waiting until the manager has taken the screen), runs this same test again in
-    a child test program on that display, reports the child's failure as this test's own,
+    In the test program ctest started, runsHere starts a Server, runs this same test again in
+    a child test program on its display, reports the child's failure as this test's own,
     stops the servers and returns false. In the child it returns true and the body runs. */
 namespace PrivateDisplay
 {
@@ -22,4 +24,26 @@ namespace PrivateDisplay
     };
 
     bool runsHere (WindowManager manager);
+
+    /** A new Xvfb server, with openbox on it when asked; both stop when this goes.
+
+        It is ready once the display takes connections and, with openbox, once openbox answers
+        a request. Having announced itself is not enough: openbox does so before its event loop
+        reads the connection, and a window mapped in between is never managed (see the .cpp). */
+    class Server
+    {
+    public:
+        explicit Server (WindowManager manager);
+        ~Server();
+
+        /** The display's name (":N") once ready, else empty. */
+        const std::string& displayName() const noexcept;
+        /** What went wrong when it is not ready. */
+        const std::string& failure() const noexcept;
+
+    private:
+        struct Programs;
+        std::unique_ptr<Programs> programs;
+        std::string name, problem;
+    };
 }
