@@ -131,3 +131,23 @@ void Torvin_HalcyraAudioProcessorEditor::openFormantEditor()
     setOwnerWindow (formantEditorWindow.get(), this);
     formantEditorWindow->panel.clearApplyToAll();
 }
+
+void Torvin_HalcyraAudioProcessorEditor::hidePopupsWhileHostWindowHidden()
+{
+    auto shows = [] (const auto& window) { return window != nullptr && window->isVisible(); };
+
+    if (! (shows (lfoSettingsWindow) || shows (formantEditorWindow) || presetManager.isShowingPopup()))
+        return;
+
+    // A window the host has hidden would leave its pop-ups on screen, owned by nothing shown.
+    if (! isOwnerWindowHidden (this))
+        return;
+
+    if (lfoSettingsWindow != nullptr)
+        lfoSettingsWindow->setVisible (false);
+
+    if (formantEditorWindow != nullptr)
+        formantEditorWindow->setVisible (false);
+
+    presetManager.hidePopups();
+}

@@ -95,6 +95,8 @@ void Torvin_HalcyraAudioProcessorEditor::showProcessor()
 
     if (lfoSettingsWindow != nullptr)
         lfoSettingsWindow->settings.syncFromProcessor();
+
+    hidePopupsWhileHostWindowHidden();
 }
 
 void Torvin_HalcyraAudioProcessorEditor::updateSliderDefaults()

@@ -11,4 +11,12 @@
     one whose parent is the root. Does nothing when either component has no native window.
     Message thread only.
 */
-void setOwnerWindow (juce::DocumentWindow* popup, juce::Component* owner);
+void setOwnerWindow (juce::Component* popup, juce::Component* owner);
+
+/** Whether the host has hidden the window that shows owner, or a window of its own that holds
+    it. Not while the window manager holds the host's top-level window minimised or on another
+    desktop, from where it brings the pop-ups back with it, nor while the manager is mapping or
+    unmapping it: a withdrawn window counts once the manager has let it go (or at once, with no
+    manager). False when owner has no native window. Message thread only; it asks the X server.
+*/
+bool isOwnerWindowHidden (juce::Component* owner);

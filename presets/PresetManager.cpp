@@ -169,6 +169,32 @@ void PresetManager::showPresetList()
     box.setArrowSize (0.0f);
 }
 
+bool PresetManager::isShowingPopup() const
+{
+    auto shows = [] (const auto& window) { return window != nullptr && window->isVisible(); };
+
+    return shows (saveWindow) || shows (initWindow) || shows (deleteWindow) || shows (importExportWindow)
+           || presetListCallOut != nullptr || fileChooserOpen;
+}
+
+void PresetManager::hidePopups()
+{
+    for (auto* window : std::initializer_list<juce::DocumentWindow*> { saveWindow.get(), initWindow.get(),
+                                                                      deleteWindow.get(), importExportWindow.get() })
+        if (window != nullptr)
+            window->setVisible (false);
+
+    if (presetListCallOut != nullptr)
+        presetListCallOut->dismiss();
+
+    // Gone without a word to its callback: nothing is imported or exported.
+    if (fileChooserOpen)
+    {
+        fileChooser.reset();
+        fileChooserOpen = false;
+    }
+}
+
 //==============================================================================
 void placePresetWindow (juce::DocumentWindow& window, juce::Component& bar)
 {

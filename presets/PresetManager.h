@@ -46,6 +46,7 @@ public:
     std::unique_ptr<ImportExportWindow> importExportWindow;
     juce::Component::SafePointer<juce::CallOutBox> presetListCallOut;
     std::unique_ptr<juce::FileChooser> fileChooser;
+    bool fileChooserOpen = false;
 
     juce::String currentPresetName;
     bool isUnsavedImport = false;
@@ -95,6 +96,12 @@ public:
     void showInitDialog();
     void showImportExportDialog();
 
+    /** Whether a dialog, the preset list or a file chooser is open. */
+    bool isShowingPopup() const;
+    /** Hides the dialogs and closes the preset list; an open file chooser is cancelled, as
+        nothing would show it again. The user opens each again. Writes nothing. */
+    void hidePopups();
+
 private:
     /** Applies a state block; false when the processor rejected it and changed nothing. */
     bool applyStateBlock (const void* data, size_t size);
@@ -103,6 +110,9 @@ private:
     void showSaveWindow (const juce::String& title, const std::function<void (SavePresetPopup&)>& prepare);
     /** Opens the import/export dialog again, saying why the file of that name was not imported. */
     void showImportRefusal (const juce::String& name, const juce::String& reason);
+    /** Shows a chooser as fileChooser; done gets it once the user has chosen or cancelled. */
+    void launchFileChooser (std::unique_ptr<juce::FileChooser> chooser, int chooserFlags,
+                            std::function<void (const juce::FileChooser&)> done);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

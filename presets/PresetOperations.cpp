@@ -2,6 +2,7 @@
 
 #include "editor/lookandfeel/EmbeddedResources.h"
 #include "engine/PluginProcessor.h"
+#include "platform/OwnerWindow.h"
 #include "platform/SpecialFolders.h"
 
 #include <limits>
@@ -126,12 +127,11 @@ bool PresetManager::deletePreset (const juce::String& name)
 //==============================================================================
 void PresetManager::importPreset()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Import Preset (" + presetFileExtension + " files)",
-                                                       SpecialFolders::getDesktopFolder(),
-                                                       "*" + presetFileExtension, true);
-
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [this] (const juce::FileChooser& chooser) { importChosenFile (chooser); });
+    launchFileChooser (std::make_unique<juce::FileChooser> ("Import Preset (" + presetFileExtension + " files)",
+                                                            SpecialFolders::getDesktopFolder(),
+                                                            "*" + presetFileExtension, true),
+                       juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                       [this] (const juce::FileChooser& chooser) { importChosenFile (chooser); });
 }
 
 void PresetManager::importChosenFile (const juce::FileChooser& chooser)
@@ -195,16 +195,33 @@ juce::File PresetManager::exportStartFile() const
 
 void PresetManager::exportPreset()
 {
-    fileChooser = std::make_unique<juce::FileChooser> ("Export Preset", exportStartFile(), "*" + presetFileExtension, true);
-
-    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [this] (const juce::FileChooser& chooser) { exportToChosenFile (chooser); });
+    launchFileChooser (std::make_unique<juce::FileChooser> ("Export Preset", exportStartFile(), "*" + presetFileExtension, true),
+                       juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                           | juce::FileBrowserComponent::warnAboutOverwriting,
+                       [this] (const juce::FileChooser& chooser) { exportToChosenFile (chooser); });
 }
 
 void PresetManager::exportToChosenFile (const juce::FileChooser& chooser)
 {
     exportToFile (chooser.getResult());
+}
+
+void PresetManager::launchFileChooser (std::unique_ptr<juce::FileChooser> chooser, int chooserFlags,
+                                       std::function<void (const juce::FileChooser&)> done)
+{
+    fileChooser = std::move (chooser);
+    fileChooserOpen = true;
+    fileChooser->launchAsync (chooserFlags, [this, done = std::move (done)] (const juce::FileChooser& finished)
+    {
+        fileChooserOpen = false;
+        done (finished);
+    });
+
+    // Without zenity or kdialog JUCE draws its own chooser, a window of ours that is modal from
+    // its launch on; like every pop-up, it stays above the window that shows the editor.
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+            setOwnerWindow (box, getTopLevelComponent());
 }
 
 bool PresetManager::exportToFile (const juce::File& file)

@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "PresetTestSupport.h"
 #include "PrivateDisplay.h"
 #include "RenderHarness.h"
 #include "X11WindowProbe.h"
@@ -11,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <typeinfo>
 
 namespace
 {
@@ -167,7 +171,8 @@ TEST (PopupWindows, EditFormantsIsCentredOnTheScreen)
 
 namespace
 {
-    /** The real editor embedded in a stand-in host window, as a plug-in host shows it. */
+    /** The real editor embedded in a stand-in host window, as a plug-in host shows it: in a
+        window of the host's own (its plug-in area) inside its top-level window. */
     struct EditorInAHostWindow
     {
         explicit EditorInAHostWindow (juce::Point<int> position = { 100, 100 })
@@ -175,11 +180,17 @@ namespace
             hostWindow.setBounds ({ position.x, position.y, 1100, 500 });
             hostWindow.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
             hostWindow.setVisible (true);
-            f.e.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
+            pluginArea.setBounds (0, 0, 1100, 500);
+            pluginArea.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
+            pluginArea.setVisible (true);
+            f.e.addToDesktop (0, pluginArea.getPeer()->getNativeHandle());
             f.e.setVisible (true);
         }
 
-        juce::Component hostWindow;
+        unsigned long client() { return X11WindowProbe::nativeWindowOf (hostWindow); }
+        bool editorOnScreen() { return X11WindowProbe::isViewable (X11WindowProbe::nativeWindowOf (f.e)); }
+
+        juce::Component hostWindow, pluginArea;
         EditorFixture f;
     };
 
@@ -189,12 +200,46 @@ namespace
         return window != 0 && std::find (clients.begin(), clients.end(), window) != clients.end();
     }
 
+    /** Waits until the window manager has taken the host's window and shows the editor in it. */
+    bool managedAndShown (EditorInAHostWindow& host)
+    {
+        return pumpMessagesUntil ([&] { return isManagedClient (host.client()) && host.editorOnScreen(); }, 60000);
+    }
+
     /** The ancestor whose parent is the root: under a reparenting manager, its frame. */
     unsigned long childOfTheRootHolding (unsigned long window)
     {
         while (window != 0 && X11WindowProbe::parentOf (X11WindowProbe::parentOf (window)) != 0)
             window = X11WindowProbe::parentOf (window);
         return window;
+    }
+
+    /** A PATH holding `which` alone: JUCE looks for zenity and kdialog, finds neither, and draws
+        its own file chooser. It looks once per program, so this comes before the first chooser
+        (the tests that use it run in a child program of their own). */
+    struct PathWithoutNativeChoosers
+    {
+        PathWithoutNativeChoosers()
+        {
+            folder.createDirectory();
+            juce::File ("/usr/bin/which").createSymbolicLink (folder.getChildFile ("which"), true);
+            ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~PathWithoutNativeChoosers()
+        {
+            ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+            folder.deleteRecursively();
+        }
+
+        const juce::String oldPath { std::getenv ("PATH") };
+        const juce::File folder { juce::File::createTempFile ("path") };
+    };
+
+    /** The window of the file chooser JUCE draws itself, once launched (it is modal). */
+    juce::Component* juceFileChooserWindow()
+    {
+        return dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
     }
 }
 
@@ -203,32 +248,180 @@ TEST (OwnerWindow, UnderAReparentingWindowManagerPopupsAreTransientForTheHostsCl
     if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
         return;
 
+    const PathWithoutNativeChoosers path;
+    ASSERT_FALSE (juce::FileChooser::isPlatformDialogAvailable());
     EditorInAHostWindow host;
     auto& e = host.f.e;
-    const auto client = X11WindowProbe::nativeWindowOf (host.hostWindow);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return isManagedClient (client); }, 60000))
-        << "openbox never took the host's window";
+    const auto client = host.client();
+    ASSERT_TRUE (managedAndShown (host)) << "openbox never took the host's window";
     // The manager has put a frame of its own between the host's window and the root.
     ASSERT_NE (childOfTheRootHolding (client), client);
 
-    e.openLfoSettings();
-    e.openFormantEditor();
-    e.presetManager.showInitDialog();
-
-    struct Case { const char* name; juce::DocumentWindow* popup; };
+    struct Case { const char* name; std::function<juce::Component*()> open; };
     const Case cases[] = {
-        { "LFO Settings", e.lfoSettingsWindow.get() },
-        { "Edit Formants", e.formantEditorWindow.get() },
-        { "Init Preset", e.presetManager.initWindow.get() },
+        { "LFO Settings", [&] { e.openLfoSettings(); return e.lfoSettingsWindow.get(); } },
+        { "Edit Formants", [&] { e.openFormantEditor(); return e.formantEditorWindow.get(); } },
+        { "Init Preset", [&] { e.presetManager.showInitDialog(); return e.presetManager.initWindow.get(); } },
+        { "Import chooser", [&] { e.presetManager.importPreset(); return juceFileChooserWindow(); } },
+        { "Export chooser", [&] { e.presetManager.exportPreset(); return juceFileChooserWindow(); } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        ASSERT_NE (c.popup, nullptr);
-        const auto owner = X11WindowProbe::transientForOf (X11WindowProbe::nativeWindowOf (*c.popup));
+        auto* popup = c.open();
+        ASSERT_NE (popup, nullptr);
+        const auto owner = X11WindowProbe::transientForOf (X11WindowProbe::nativeWindowOf (*popup));
         EXPECT_EQ (owner, client);
         EXPECT_TRUE (isManagedClient (owner)) << "WM_TRANSIENT_FOR names a window openbox does not manage";
+    }
+}
+
+namespace
+{
+    /** Opens every pop-up window the editor has, and with modalOnesToo the preset list and a
+        file chooser, which are modal. */
+    void openPopups (InspectableEditor& e, bool modalOnesToo)
+    {
+        e.openLfoSettings();
+        e.openFormantEditor();
+        e.presetManager.showSaveDialog();
+        e.presetManager.showInitDialog();
+        e.presetManager.showDeleteDialog ("Some preset", {});
+        e.presetManager.showImportExportDialog();
+
+        if (modalOnesToo)
+        {
+            e.presetManager.showPresetList();
+            e.presetManager.importPreset();
+        }
+    }
+
+    /** The names of our windows other than the host's and the editor's that are shown to JUCE,
+        or mapped on the screen; with shownAndOnScreen, those that are both. */
+    juce::StringArray popupsOf (EditorInAHostWindow& host, bool shownAndOnScreen)
+    {
+        juce::StringArray names;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+        {
+            auto* c = desktop.getComponent (i);
+            if (c == &host.hostWindow || c == &host.pluginArea || c == &host.f.e)
+                continue;
+
+            const auto shown = c->isVisible();
+            const auto onScreen = X11WindowProbe::isViewable (X11WindowProbe::nativeWindowOf (*c));
+            if (shownAndOnScreen ? (shown && onScreen) : (shown || onScreen))
+                names.add (c->getName().isNotEmpty() ? c->getName() : juce::String (typeid (*c).name()));
+        }
+
+        names.sort (true);
+        return names;
+    }
+
+    std::string listed (const juce::StringArray& names) { return names.joinIntoString (", ").toStdString(); }
+
+    struct HostNotifications : public juce::AudioProcessorListener
+    {
+        explicit HostNotifications (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~HostNotifications() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
+
+        juce::AudioProcessor& processor;
+        int count = 0;
+    };
+}
+
+// A host may hide its plug-in window rather than close it, or the part of it that holds the
+// editor. Pop-ups left on screen would belong to nothing the user can see: they go with it,
+// and come back only when opened again. A window the manager minimises, or leaves on another
+// desktop, is still the user's, and the manager brings its pop-ups back with it.
+TEST (PopupWindows, HiddenWithTheHostsWindowAndBackOnlyWhenOpenedAgain)
+{
+    if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
+        return;
+
+    const PathWithoutNativeChoosers path;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (EditorInAHostWindow&)> away, back;
+        bool popupsComeBack;
+    };
+
+    const Case cases[] = {
+        { "the host hides its window",
+          [] (EditorInAHostWindow& h) { h.hostWindow.setVisible (false); },
+          [] (EditorInAHostWindow& h) { h.hostWindow.setVisible (true); }, false },
+        { "the host hides its plug-in area in its window",
+          [] (EditorInAHostWindow& h) { h.pluginArea.setVisible (false); },
+          [] (EditorInAHostWindow& h) { h.pluginArea.setVisible (true); }, false },
+        { "the window manager minimises it",
+          [] (EditorInAHostWindow& h) { h.hostWindow.getPeer()->setMinimised (true); },
+          [] (EditorInAHostWindow& h) { h.hostWindow.getPeer()->setMinimised (false); }, true },
+        { "the window manager shows another desktop",
+          [] (EditorInAHostWindow&) { X11WindowProbe::showDesktop (1); },
+          [] (EditorInAHostWindow&) { X11WindowProbe::showDesktop (0); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EditorInAHostWindow host;
+        auto& e = host.f.e;
+        ASSERT_TRUE (managedAndShown (host)) << "openbox never took the host's window";
+
+        // Where the manager makes the windows iconic, JUCE itself may end a modal pop-up (it
+        // cancels a modal component that no longer shows): those cases keep to the windows.
+        const auto modalOnesToo = ! c.popupsComeBack;
+        openPopups (e, modalOnesToo);
+        juce::StringArray all;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { all = popupsOf (host, true); return all.size() == (modalOnesToo ? 8 : 6); }, 10000))
+            << "shown: " << listed (all);
+
+        const auto stateBefore = PresetTestSupport::stateOf (host.f.processor);
+        const HostNotifications notifications (host.f.processor);
+
+        c.away (host);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! host.editorOnScreen(); }, 10000));
+
+        if (c.popupsComeBack)
+        {
+            pumpMessages (300);   // several ticks of the editor's refresh
+            EXPECT_EQ (listed (popupsOf (host, false)), listed (all)) << "the editor hid pop-ups the manager would bring back";
+        }
+        else
+        {
+            pumpMessagesUntil ([&] { return popupsOf (host, false).isEmpty(); }, 5000);
+            EXPECT_EQ (listed (popupsOf (host, false)), "") << "left on screen or shown";
+        }
+
+        c.back (host);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return host.editorOnScreen(); }, 10000));
+
+        if (c.popupsComeBack)
+        {
+            juce::StringArray shown;
+            EXPECT_TRUE (pumpMessagesUntil ([&] { shown = popupsOf (host, true); return shown == all; }, 10000))
+                << "back: " << listed (shown);
+        }
+        else
+        {
+            pumpMessages (300);
+            EXPECT_EQ (listed (popupsOf (host, false)), "") << "came back by themselves";
+
+            e.openLfoSettings();
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return listed (popupsOf (host, true)) == "LFO Settings"; }, 10000))
+                << "shown: " << listed (popupsOf (host, true));
+        }
+
+        // Hiding is no change to the sound or its settings.
+        EXPECT_EQ (PresetTestSupport::stateOf (host.f.processor), stateBefore);
+        EXPECT_EQ (notifications.count, 0);
     }
 }
 

@@ -99,4 +99,22 @@ namespace X11WindowProbe
         return x11->xGetWindowAttributes (display, (::Window) window, &attributes) != 0
                && attributes.map_state == IsViewable;
     }
+
+    void showDesktop (int desktop)
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        const auto root = x11->xDefaultRootWindow (display);
+
+        XEvent request {};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = root;
+        request.xclient.message_type = x11->xInternAtom (display, "_NET_CURRENT_DESKTOP", False);
+        request.xclient.format = 32;
+        request.xclient.data.l[0] = desktop;
+        request.xclient.data.l[1] = CurrentTime;
+        x11->xSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+        x11->xFlush (display);
+    }
 }

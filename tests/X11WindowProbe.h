@@ -4,8 +4,9 @@
 
 #include <vector>
 
-/** Reads X11 window facts back, for checking what our code told the X server.
-    Kept apart so that the X headers' macros stay out of the tests. */
+/** Reads X11 window facts back, for checking what our code told the X server, and asks a
+    window manager for what a user would. Kept apart so that the X headers' macros stay out
+    of the tests. */
 namespace X11WindowProbe
 {
     /** The X window id of a component's peer, or 0 when it has none. */
@@ -27,4 +28,7 @@ namespace X11WindowProbe
 
     /** Whether a window is mapped and all its ancestors are, so that the pointer can reach it. */
     bool isViewable (unsigned long window);
+
+    /** Asks a running window manager to show another desktop (_NET_CURRENT_DESKTOP), counted from 0. */
+    void showDesktop (int desktop);
 }
