@@ -4,7 +4,7 @@
 #                                     (make builds several named targets one after another)
 #   tools/build.sh asan [target...]   AddressSanitizer + UndefinedBehaviorSanitizer into build-asan/
 #                                     (by default the tests and what they run)
-#   tools/build.sh tsan [target...]   ThreadSanitizer into build-tsan/ (by default the tests)
+#   tools/build.sh tsan [target...]   ThreadSanitizer into build-tsan/ (by default the threaded tests)
 # HALCYRA_JOBS sets the build's parallel jobs (default: every core).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -25,16 +25,21 @@ if [ "${1:-}" = "asan" ] || [ "${1:-}" = "tsan" ]; then
     shift
 fi
 
+# Sanitized builds: -O1 as the sanitizers advise, and line tables only (-g1), enough for their
+# reports' file:line; full debug information doubled the time to compile the tests.
+sanitized=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
 case "$variant" in
     release)
         folder="$root/build"; options=(-DCMAKE_BUILD_TYPE=Release); defaults=() ;;
     asan)
         folder="$root/build-asan"
-        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=address,undefined)
+        options=("${sanitized[@]}" -DHALCYRA_SANITIZE=address,undefined)
         defaults=(HalcyraTests) ;;
     tsan)
         folder="$root/build-tsan"
-        options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALCYRA_SANITIZE=thread)
+        options=("${sanitized[@]}" -DHALCYRA_SANITIZE=thread)
         defaults=(HalcyraTests HalcyraTsanTests) ;;
 esac
 
