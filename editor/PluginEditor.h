@@ -110,7 +110,7 @@ protected:
     void openLfoSettings();
     void openMakerWebsite();
     /** Hides every pop-up while the host hides the editor's window; they stay hidden until
-        the user opens them again. Polled by the refresh; asks the X server only while one shows. */
+        the user opens them again. Polled by the timer; asks the X server only while one shows. */
     void hidePopupsWhileHostWindowHidden();
 
     /** Entry of modAmountByDestination for a destination id, or nullptr for an id the boxes don't offer. */

@@ -23,6 +23,8 @@ namespace
 
 void Torvin_HalcyraAudioProcessorEditor::timerCallback()
 {
+    hidePopupsWhileHostWindowHidden();
+
     // A state restored underneath (a host's restore) is shown as a newly opened editor would
     // show it: the bar's name and the knobs' defaults too, not only the values.
     if (audioProcessor.statesRestored.load() != statesRestoredShown)
@@ -95,8 +97,6 @@ void Torvin_HalcyraAudioProcessorEditor::showProcessor()
 
     if (lfoSettingsWindow != nullptr)
         lfoSettingsWindow->settings.syncFromProcessor();
-
-    hidePopupsWhileHostWindowHidden();
 }
 
 void Torvin_HalcyraAudioProcessorEditor::updateSliderDefaults()
