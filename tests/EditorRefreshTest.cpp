@@ -3,6 +3,7 @@
 #include "PresetTestSupport.h"
 #include "RenderHarness.h"
 #include "RepaintCounter.h"
+#include "WriteCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,6 @@
 
 namespace
 {
-    /** Counts the parameter writes that reach the host, and any other change it is told of. */
-    struct WriteCounter : public juce::AudioProcessorListener
-    {
-        explicit WriteCounter (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-        ~WriteCounter() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++writes; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++otherChanges; }
-
-        juce::AudioProcessor& processor;
-        int writes = 0;
-        int otherChanges = 0;
-    };
-
     struct Shown
     {
         const char* name;

@@ -2,6 +2,7 @@
 #include "PresetTestSupport.h"
 #include "PrivateDisplay.h"
 #include "RenderHarness.h"
+#include "WriteCounter.h"
 #include "X11WindowProbe.h"
 
 #include "editor/LFOSettingsWindow.h"
@@ -321,18 +322,6 @@ namespace
     }
 
     std::string listed (const juce::StringArray& names) { return names.joinIntoString (", ").toStdString(); }
-
-    struct HostNotifications : public juce::AudioProcessorListener
-    {
-        explicit HostNotifications (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
-        ~HostNotifications() override { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { ++count; }
-
-        juce::AudioProcessor& processor;
-        int count = 0;
-    };
 }
 
 // A host may hide its plug-in window rather than close it, or the part of it that holds the
@@ -384,7 +373,7 @@ TEST (PopupWindows, HiddenWithTheHostsWindowAndBackOnlyWhenOpenedAgain)
             << "shown: " << listed (all);
 
         const auto stateBefore = PresetTestSupport::stateOf (host.f.processor);
-        const HostNotifications notifications (host.f.processor);
+        const WriteCounter notifications (host.f.processor);
 
         c.away (host);
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ! host.editorOnScreen(); }, 10000));
@@ -421,7 +410,7 @@ TEST (PopupWindows, HiddenWithTheHostsWindowAndBackOnlyWhenOpenedAgain)
 
         // Hiding is no change to the sound or its settings.
         EXPECT_EQ (PresetTestSupport::stateOf (host.f.processor), stateBefore);
-        EXPECT_EQ (notifications.count, 0);
+        EXPECT_EQ (notifications.writes + notifications.otherChanges, 0);
     }
 }
 
