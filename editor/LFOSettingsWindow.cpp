@@ -251,7 +251,6 @@ LFOSettingsWindow::LFOSettingsWindow (Torvin_HalcyraAudioProcessor& processor)
       settings (processor)
 {
     installContent (&settings, false);
-    setVisible (true);
 }
 
 std::unique_ptr<LFOSettingsWindow> makeLfoSettingsWindow (Torvin_HalcyraAudioProcessor& processor)

@@ -96,17 +96,14 @@ void Torvin_HalcyraAudioProcessorEditor::openLfoSettings()
         lfoSettingsWindow = makeLfoSettingsWindow (audioProcessor);
 
         // Left edge under the button's, 4 px below it.
-        const auto button = lfoSettingsButton.getScreenBounds();
-        placePopupWindow (*lfoSettingsWindow, lfoSettingsWindow->getBounds().withPosition (button.getX(), button.getBottom() + 4),
-                          *this);
+        const auto button = screenBoundsOf (lfoSettingsButton);
+        const auto wanted = lfoSettingsWindow->getBounds().withPosition (button.getX(), button.getBottom() + 4);
+        lfoSettingsWindow->showAt (placePopupWindow (*lfoSettingsWindow, wanted, *this), this);
     }
     else
     {
-        lfoSettingsWindow->setVisible (true);
+        lfoSettingsWindow->showAgain (this);
     }
-
-    lfoSettingsWindow->toFront (true);
-    setOwnerWindow (lfoSettingsWindow.get(), this);
 }
 
 void Torvin_HalcyraAudioProcessorEditor::openFormantEditor()
@@ -117,18 +114,16 @@ void Torvin_HalcyraAudioProcessorEditor::openFormantEditor()
         formantEditorWindow->panel.onVowelOrderChanged = [this] { updateVowelLabels(); };
 
         // Centred under the button, 40 px below it.
-        const auto button = advancedButton.getScreenBounds();
+        const auto button = screenBoundsOf (advancedButton);
         const int w = formantEditorWindow->getWidth(), h = formantEditorWindow->getHeight();
-        placePopupWindow (*formantEditorWindow, { button.getX() + button.getWidth() / 2 - w / 2, button.getBottom() + 40, w, h },
-                          *this);
+        const juce::Rectangle<int> wanted (button.getX() + button.getWidth() / 2 - w / 2, button.getBottom() + 40, w, h);
+        formantEditorWindow->showAt (placePopupWindow (*formantEditorWindow, wanted, *this), this);
     }
     else
     {
-        formantEditorWindow->setVisible (true);
+        formantEditorWindow->showAgain (this);
     }
 
-    formantEditorWindow->toFront (true);
-    setOwnerWindow (formantEditorWindow.get(), this);
     formantEditorWindow->panel.clearApplyToAll();
 }
 

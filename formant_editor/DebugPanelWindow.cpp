@@ -6,5 +6,4 @@ DebugPanelWindow::DebugPanelWindow (Torvin_HalcyraAudioProcessor& processor, juc
 {
     installContent (&panel, false);
     centreWithSize (getWidth(), getHeight());
-    setVisible (true);
 }

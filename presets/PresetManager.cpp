@@ -1,7 +1,6 @@
 #include "presets/PresetManager.h"
 
 #include "engine/PluginProcessor.h"
-#include "platform/OwnerWindow.h"
 #include "platform/PopupPlacement.h"
 #include "presets/LoadPresetContent.h"
 #include "presets/PresetDialogs.h"
@@ -101,10 +100,7 @@ void PresetManager::showSaveWindow (const juce::String& title, const std::functi
     if (auto* popup = dynamic_cast<SavePresetPopup*> (saveWindow->getContentComponent()))
         prepare (*popup);
 
-    placePresetWindow (*saveWindow, *this);
-    saveWindow->setVisible (true);
-    saveWindow->toFront (true);
-    setOwnerWindow (saveWindow.get(), getTopLevelComponent());
+    showPresetWindow (*saveWindow, *this);
 }
 
 void PresetManager::showSaveDialog()
@@ -124,12 +120,11 @@ namespace
     void replaceDialogWindow (std::unique_ptr<WindowType>& member, const juce::String& title,
                               std::unique_ptr<juce::Component> content, PresetManager& bar)
     {
-        auto window = makePresetDialogWindow<WindowType> (title, std::move (content), bar);
+        auto window = makePresetDialogWindow<WindowType> (title, std::move (content));
         auto previous = std::exchange (member, std::move (window));
         previous.reset();
 
-        member->toFront (true);
-        setOwnerWindow (member.get(), bar.getTopLevelComponent());
+        showPresetWindow (*member, bar);
     }
 }
 
@@ -161,7 +156,7 @@ void PresetManager::showPresetList()
 {
     auto content = std::make_unique<LoadPresetContent> (*this);
     const auto h = content->getHeight();
-    const auto button = loadButton.getScreenBounds();
+    const auto button = screenBoundsOf (loadButton);
     const juce::Rectangle<int> target (button.getRight(), button.getY() + h / 2, 0, 0);
 
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), target, nullptr);
@@ -196,12 +191,17 @@ void PresetManager::hidePopups()
 }
 
 //==============================================================================
-void placePresetWindow (juce::DocumentWindow& window, juce::Component& bar)
+juce::Rectangle<int> placePresetWindow (const juce::Component& window, juce::Component& bar)
 {
     auto& top = *bar.getTopLevelComponent();
-    const auto area = top.getScreenBounds();
+    const auto area = screenBoundsOf (top);
     const auto w = window.getWidth(), h = window.getHeight();
 
-    placePopupWindow (window, { area.getX() + area.getWidth() / 2 - w / 2, area.getY() + area.getHeight() / 3 - h / 2, w, h },
-                      top);
+    return placePopupWindow (window, { area.getX() + area.getWidth() / 2 - w / 2, area.getY() + area.getHeight() / 3 - h / 2, w, h },
+                             top);
+}
+
+void showPresetWindow (HidingWindow& window, juce::Component& bar)
+{
+    window.showAt (placePresetWindow (window, bar), bar.getTopLevelComponent());
 }

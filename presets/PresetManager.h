@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/OwnedFileChooser.h"
 #include "presets/ClickableLabel.h"
 #include "presets/PresetDialogWindow.h"
 #include "presets/PresetStorage.h"
@@ -45,7 +46,7 @@ public:
     std::unique_ptr<DeletePresetWindow> deleteWindow;
     std::unique_ptr<ImportExportWindow> importExportWindow;
     juce::Component::SafePointer<juce::CallOutBox> presetListCallOut;
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<OwnedFileChooser> fileChooser;
     bool fileChooserOpen = false;
 
     juce::String currentPresetName;
@@ -75,8 +76,8 @@ public:
     void exportPreset();
     /** The file the export chooser starts on: the current name on the desktop, else "Untitled". */
     juce::File exportStartFile() const;
-    void importChosenFile (const juce::FileChooser& chooser);
-    void exportToChosenFile (const juce::FileChooser& chooser);
+    void importChosenFile (const OwnedFileChooser& chooser);
+    void exportToChosenFile (const OwnedFileChooser& chooser);
     /** The work of the two chooser callbacks, given the chosen file. */
     bool importFile (const juce::File& file);
     bool exportToFile (const juce::File& file);
@@ -111,8 +112,8 @@ private:
     /** Opens the import/export dialog again, saying why the file of that name was not imported. */
     void showImportRefusal (const juce::String& name, const juce::String& reason);
     /** Shows a chooser as fileChooser; done gets it once the user has chosen or cancelled. */
-    void launchFileChooser (std::unique_ptr<juce::FileChooser> chooser, int chooserFlags,
-                            std::function<void (const juce::FileChooser&)> done);
+    void launchFileChooser (std::unique_ptr<OwnedFileChooser> chooser, int chooserFlags,
+                            std::function<void (const OwnedFileChooser&)> done);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -2,7 +2,6 @@
 
 #include "editor/lookandfeel/EmbeddedResources.h"
 #include "engine/PluginProcessor.h"
-#include "platform/OwnerWindow.h"
 #include "platform/SpecialFolders.h"
 
 #include <limits>
@@ -127,14 +126,13 @@ bool PresetManager::deletePreset (const juce::String& name)
 //==============================================================================
 void PresetManager::importPreset()
 {
-    launchFileChooser (std::make_unique<juce::FileChooser> ("Import Preset (" + presetFileExtension + " files)",
-                                                            SpecialFolders::getDesktopFolder(),
-                                                            "*" + presetFileExtension, true),
+    launchFileChooser (std::make_unique<OwnedFileChooser> ("Import Preset (" + presetFileExtension + " files)",
+                                                          SpecialFolders::getDesktopFolder(), "*" + presetFileExtension),
                        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                       [this] (const juce::FileChooser& chooser) { importChosenFile (chooser); });
+                       [this] (const OwnedFileChooser& chooser) { importChosenFile (chooser); });
 }
 
-void PresetManager::importChosenFile (const juce::FileChooser& chooser)
+void PresetManager::importChosenFile (const OwnedFileChooser& chooser)
 {
     importFile (chooser.getResult());
 }
@@ -195,33 +193,29 @@ juce::File PresetManager::exportStartFile() const
 
 void PresetManager::exportPreset()
 {
-    launchFileChooser (std::make_unique<juce::FileChooser> ("Export Preset", exportStartFile(), "*" + presetFileExtension, true),
+    launchFileChooser (std::make_unique<OwnedFileChooser> ("Export Preset", exportStartFile(), "*" + presetFileExtension),
                        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                            | juce::FileBrowserComponent::warnAboutOverwriting,
-                       [this] (const juce::FileChooser& chooser) { exportToChosenFile (chooser); });
+                       [this] (const OwnedFileChooser& chooser) { exportToChosenFile (chooser); });
 }
 
-void PresetManager::exportToChosenFile (const juce::FileChooser& chooser)
+void PresetManager::exportToChosenFile (const OwnedFileChooser& chooser)
 {
     exportToFile (chooser.getResult());
 }
 
-void PresetManager::launchFileChooser (std::unique_ptr<juce::FileChooser> chooser, int chooserFlags,
-                                       std::function<void (const juce::FileChooser&)> done)
+void PresetManager::launchFileChooser (std::unique_ptr<OwnedFileChooser> chooser, int chooserFlags,
+                                       std::function<void (const OwnedFileChooser&)> done)
 {
     fileChooser = std::move (chooser);
     fileChooserOpen = true;
-    fileChooser->launchAsync (chooserFlags, [this, done = std::move (done)] (const juce::FileChooser& finished)
+    // Without zenity or kdialog JUCE draws its own chooser, a window of ours; like every pop-up,
+    // it stays above the window that shows the editor.
+    fileChooser->launchAsync (chooserFlags, [this, done = std::move (done)] (const OwnedFileChooser& finished)
     {
         fileChooserOpen = false;
         done (finished);
-    });
-
-    // Without zenity or kdialog JUCE draws its own chooser, a window of ours that is modal from
-    // its launch on; like every pop-up, it stays above the window that shows the editor.
-    if (! juce::FileChooser::isPlatformDialogAvailable())
-        if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
-            setOwnerWindow (box, getTopLevelComponent());
+    }, getTopLevelComponent());
 }
 
 bool PresetManager::exportToFile (const juce::File& file)

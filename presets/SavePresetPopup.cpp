@@ -212,5 +212,5 @@ void SavePresetPopup::hideWindow()
 //==============================================================================
 std::unique_ptr<SavePresetWindow> makeSavePresetWindow (PresetManager& bar)
 {
-    return makePresetDialogWindow<SavePresetWindow> ("Save Preset", std::make_unique<SavePresetPopup> (bar), bar);
+    return makePresetDialogWindow<SavePresetWindow> ("Save Preset", std::make_unique<SavePresetPopup> (bar));
 }

@@ -13,9 +13,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <typeinfo>
+#include <vector>
 
 namespace
 {
@@ -115,7 +118,9 @@ TEST (OwnerWindow, WithoutANativeWindowOnEitherSideNothingChanges)
     EXPECT_EQ (offDesktop.getPeer(), nullptr);
 }
 
-TEST (PopupWindows, BuiltVisibleFixedSizeAndCloseOnlyHides)
+// A pop-up is built complete but hidden and off the desktop: a window manager takes a window's
+// place and size from when it first maps, so it goes on the desktop only when shown in its place.
+TEST (PopupWindows, BuiltHiddenFixedSizeShownInItsPlaceAndCloseOnlyHides)
 {
     RenderHarness h;
     juce::Slider vowelSlider;
@@ -124,15 +129,15 @@ TEST (PopupWindows, BuiltVisibleFixedSizeAndCloseOnlyHides)
     struct Case
     {
         const char* title;
-        std::function<std::unique_ptr<juce::DocumentWindow>()> make;
+        std::function<std::unique_ptr<HidingWindow>()> make;
         int contentWidth, contentHeight;
         juce::Colour background;
     };
 
     const Case cases[] = {
-        { "LFO Settings", [&] { return std::unique_ptr<juce::DocumentWindow> (makeLfoSettingsWindow (h.p())); },
+        { "LFO Settings", [&] { return std::unique_ptr<HidingWindow> (makeLfoSettingsWindow (h.p())); },
           325, 214, juce::Colour (0xff555555) },
-        { "Edit Formants", [&] { return std::unique_ptr<juce::DocumentWindow> (std::make_unique<DebugPanelWindow> (h.p(), vowelSlider)); },
+        { "Edit Formants", [&] { return std::unique_ptr<HidingWindow> (std::make_unique<DebugPanelWindow> (h.p(), vowelSlider)); },
           1104, 394, juce::Colour (0xff808080) },
     };
 
@@ -141,8 +146,8 @@ TEST (PopupWindows, BuiltVisibleFixedSizeAndCloseOnlyHides)
         SCOPED_TRACE (c.title);
         auto window = c.make();
         EXPECT_EQ (window->getName(), juce::String (c.title));
-        EXPECT_TRUE (window->isVisible());
-        EXPECT_TRUE (window->isOnDesktop());
+        EXPECT_FALSE (window->isVisible());
+        EXPECT_FALSE (window->isOnDesktop());
         EXPECT_TRUE (window->isUsingNativeTitleBar());
         EXPECT_FALSE (window->isResizable());
         EXPECT_EQ (window->getBackgroundColour(), c.background);
@@ -153,9 +158,20 @@ TEST (PopupWindows, BuiltVisibleFixedSizeAndCloseOnlyHides)
         EXPECT_EQ (window->getWidth(), c.contentWidth);
         EXPECT_EQ (window->getHeight(), c.contentHeight);
 
+        const juce::Rectangle<int> place (120, 90, c.contentWidth, c.contentHeight);
+        window->showAt (place, nullptr);
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_TRUE (window->isOnDesktop());
+        EXPECT_EQ (window->getBounds(), place);
+
         window->closeButtonPressed();
         EXPECT_FALSE (window->isVisible());
         EXPECT_TRUE (window->isOnDesktop());
+        EXPECT_EQ (window->getContentComponent(), content);
+
+        window->showAgain (nullptr);
+        EXPECT_TRUE (window->isVisible());
+        EXPECT_EQ (window->getBounds(), place);
         EXPECT_EQ (window->getContentComponent(), content);
     }
 }
@@ -477,4 +493,156 @@ TEST (PopupWindows, KeptInsideTheUserAreaOfTheEditorsDisplayOnlyWhereTheyWouldNo
                  editor.getY() + editor.getHeight() / 3 - dialog.getHeight() / 2 },
                c.dialogX, c.dialogY);
     }
+}
+
+namespace
+{
+    /** Keeps every core busy while it lives, as a host rendering other tracks would. */
+    struct BusyCores
+    {
+        BusyCores()
+        {
+            for (unsigned i = 0; i < juce::jmax (2u, std::thread::hardware_concurrency()); ++i)
+                threads.emplace_back ([this] { while (! stop.load (std::memory_order_relaxed)) {} });
+        }
+
+        ~BusyCores()
+        {
+            stop = true;
+            for (auto& t : threads)
+                t.join();
+        }
+
+        std::atomic<bool> stop { false };
+        std::vector<std::thread> threads;
+    };
+
+    /** Each pop-up, opened again and again the way a user would, must open with its content at
+        its place and at its size, owned by the host's window from the moment it maps. Under a
+        window manager the place is the content's, not the frame's. */
+    void everyPopupOpensInItsPlaceEveryTime (bool underAWindowManager)
+    {
+        const PathWithoutNativeChoosers path;
+        EditorInAHostWindow host ({ 300, 150 });
+        auto& e = host.f.e;
+        auto& bar = e.presetManager;
+
+        if (underAWindowManager)
+            ASSERT_TRUE (managedAndShown (host)) << "openbox never took the host's window";
+        else
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return host.editorOnScreen(); }, 10000));
+
+        const auto client = (long) host.client();
+        const auto editorWindow = X11WindowProbe::nativeWindowOf (e);
+
+        // A place in the editor, on the screen where the X server shows the editor.
+        const auto onScreen = [&] (juce::Rectangle<int> inEditor)
+        {
+            return inEditor + X11WindowProbe::screenAreaOf (editorWindow).getPosition();
+        };
+        const auto inEditor = [&] (juce::Component& c) { return e.getLocalArea (&c, c.getLocalBounds()); };
+
+        // The places the editor gives its pop-ups: the LFO settings under the gear's left edge,
+        // "Edit Formants" centred 40 px under "Advanced", a preset dialog centred on the editor
+        // at a third of its height. JUCE's own chooser goes where JUCE puts it.
+        const auto lfoPlace = [&]
+        {
+            const auto gear = inEditor (e.lfoSettingsButton);
+            return onScreen ({ gear.getX(), gear.getBottom() + 4, 325, 214 });
+        };
+        const auto formantsPlace = [&]
+        {
+            const auto advanced = inEditor (e.advancedButton);
+            return onScreen ({ advanced.getCentreX() - 1104 / 2, advanced.getBottom() + 40, 1104, 394 });
+        };
+        const auto dialogPlace = [&] (int w, int h)
+        {
+            return [&, w, h] { return onScreen ({ e.getWidth() / 2 - w / 2, e.getHeight() / 3 - h / 2, w, h }); };
+        };
+
+        const auto hide = [] (juce::Component* window) { window->setVisible (false); };
+        juce::Rectangle<int> chooserPlace;
+
+        struct Case
+        {
+            const char* name;
+            std::function<juce::Component*()> open;
+            std::function<void (juce::Component*)> close;
+            std::function<juce::Rectangle<int>()> place;
+        };
+
+        const Case cases[] = {
+            { "LFO Settings", [&] { e.openLfoSettings(); return e.lfoSettingsWindow.get(); }, hide, lfoPlace },
+            { "Edit Formants", [&] { e.openFormantEditor(); return e.formantEditorWindow.get(); }, hide, formantsPlace },
+            { "Save Preset", [&] { bar.showSaveDialog(); return bar.saveWindow.get(); }, hide, dialogPlace (280, 130) },
+            { "Rename Preset", [&] { bar.showRenameDialog ("Some preset"); return bar.saveWindow.get(); }, hide, dialogPlace (280, 130) },
+            { "Init Preset", [&] { bar.showInitDialog(); return bar.initWindow.get(); }, hide, dialogPlace (260, 90) },
+            { "Delete Preset", [&] { bar.showDeleteDialog ("Some preset", {}); return bar.deleteWindow.get(); }, hide, dialogPlace (260, 90) },
+            { "Import / Export", [&] { bar.showImportExportDialog(); return bar.importExportWindow.get(); }, hide, dialogPlace (260, 90) },
+            { "Import chooser",
+              [&]
+              {
+                  bar.importPreset();
+                  auto* box = juceFileChooserWindow();
+                  if (box != nullptr)
+                      chooserPlace = box->getScreenBounds();   // JUCE's place, before any event could move it
+                  return box;
+              },
+              [&] (juce::Component*) { bar.hidePopups(); },
+              [&] { return chooserPlace.getWidth() == 600 && chooserPlace.getHeight() == 500 ? chooserPlace : juce::Rectangle<int>(); } },
+        };
+
+        constexpr int openings = 20;
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+
+            for (int i = 0; i < openings; ++i)
+            {
+                SCOPED_TRACE ("opening " + std::to_string (i + 1));
+                std::unique_ptr<BusyCores> busy;
+                if (i % 2 == 1)
+                    busy = std::make_unique<BusyCores>();
+
+                const X11WindowProbe::MapWatch maps;
+                auto* popup = c.open();
+                ASSERT_NE (popup, nullptr);
+                const auto window = X11WindowProbe::nativeWindowOf (*popup);
+                ASSERT_NE (window, 0u);
+                const auto expected = c.place();
+
+                ASSERT_TRUE (pumpMessagesUntil ([&]
+                {
+                    return X11WindowProbe::isViewable (window)
+                           && (! underAWindowManager || X11WindowProbe::hasFrameExtents (window));
+                }, 10000)) << "never shown";
+
+                // Long enough for the window manager and JUCE to have their say.
+                pumpMessages (150);
+                busy.reset();
+
+                EXPECT_EQ (X11WindowProbe::screenAreaOf (window).toString(), expected.toString());
+                EXPECT_EQ (maps.ownerWhenMapped (window), client) << "not owned by the host's window when it mapped";
+
+                c.close (popup);
+                ASSERT_TRUE (pumpMessagesUntil ([&] { return ! X11WindowProbe::isViewable (window); }, 10000));
+
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST (PopupWindows, EveryPopupOpensInItsPlaceEveryTimeUnderAWindowManager)
+{
+    if (PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
+        everyPopupOpensInItsPlaceEveryTime (true);
+}
+
+TEST (PopupWindows, EveryPopupOpensInItsPlaceEveryTimeWithoutAWindowManager)
+{
+    if (PrivateDisplay::runsHere (PrivateDisplay::WindowManager::none))
+        everyPopupOpensInItsPlaceEveryTime (false);
 }

@@ -1,6 +1,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "X11WindowProbe.h"
 
+#include <map>
+
 namespace X11WindowProbe
 {
     void ignoreXErrorsLikeAHost()
@@ -116,5 +118,79 @@ namespace X11WindowProbe
         request.xclient.data.l[1] = CurrentTime;
         x11->xSendEvent (display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
         x11->xFlush (display);
+    }
+
+    juce::Rectangle<int> screenAreaOf (unsigned long window)
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        ::Window child = 0;
+
+        if (x11->xGetWindowAttributes (display, (::Window) window, &attributes) == 0
+            || ! x11->xTranslateCoordinates (display, (::Window) window, attributes.root, 0, 0, &x, &y, &child))
+            return {};
+
+        return { x, y, attributes.width, attributes.height };
+    }
+
+    bool hasFrameExtents (unsigned long window)
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        auto* x11 = juce::X11Symbols::getInstance();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+
+        const auto extents = x11->xInternAtom (display, "_NET_FRAME_EXTENTS", True);
+        if (extents == None)
+            return false;
+
+        ::Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const auto present = x11->xGetWindowProperty (display, (::Window) window, extents, 0, 4, False, XA_CARDINAL,
+                                                      &type, &format, &count, &remaining, &data) == Success
+                             && type == XA_CARDINAL && count == 4;
+        if (data != nullptr)
+            x11->xFree (data);
+
+        return present;
+    }
+
+    namespace
+    {
+        juce::X11Symbols::XMapWindow unwatchedMap = nullptr;
+        std::map<unsigned long, long> ownersWhenMapped;
+
+        void watchedMap (::Display* display, ::Window window)
+        {
+            // Asked on JUCE's own connection, ahead of the map: the owner as the server has it then.
+            ownersWhenMapped[(unsigned long) window] = (long) transientForOf ((unsigned long) window);
+            unwatchedMap (display, window);
+        }
+    }
+
+    MapWatch::MapWatch()
+    {
+        auto* x11 = juce::X11Symbols::getInstance();
+        jassert (unwatchedMap == nullptr);
+        ownersWhenMapped.clear();
+        unwatchedMap = x11->xMapWindow;
+        x11->xMapWindow = watchedMap;
+    }
+
+    MapWatch::~MapWatch()
+    {
+        juce::X11Symbols::getInstance()->xMapWindow = unwatchedMap;
+        unwatchedMap = nullptr;
+    }
+
+    long MapWatch::ownerWhenMapped (unsigned long window) const
+    {
+        const auto found = ownersWhenMapped.find (window);
+        return found != ownersWhenMapped.end() ? found->second : -1;
     }
 }

@@ -29,6 +29,28 @@ namespace X11WindowProbe
     /** Whether a window is mapped and all its ancestors are, so that the pointer can reach it. */
     bool isViewable (unsigned long window);
 
+    /** Where a window's own area (inside any frame a window manager put around it) lies on the
+        screen, as the X server has it; empty when there is no such window. */
+    juce::Rectangle<int> screenAreaOf (unsigned long window);
+
+    /** Whether a window manager has framed the window and said so (_NET_FRAME_EXTENTS). */
+    bool hasFrameExtents (unsigned long window);
+
+    /** While one lives, notes the owner (WM_TRANSIENT_FOR) that each window JUCE maps has at the
+        moment JUCE asks the X server to map it. One at a time, message thread only. */
+    class MapWatch
+    {
+    public:
+        MapWatch();
+        ~MapWatch();
+
+        /** The owner window had when it last mapped (0 for none), or -1 if it has not mapped. */
+        long ownerWhenMapped (unsigned long window) const;
+
+        MapWatch (const MapWatch&) = delete;
+        MapWatch& operator= (const MapWatch&) = delete;
+    };
+
     /** Asks a running window manager to show another desktop (_NET_CURRENT_DESKTOP), counted from 0. */
     void showDesktop (int desktop);
 }

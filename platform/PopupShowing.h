@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Shows a top-level window of ours with its content (not a window manager's frame around it)
+    at place, in screen pixels, owned by owner's native window (see setOwnerWindow), then brings
+    it to the front.
+
+    A window manager decides where a window goes from what the window says when it is mapped,
+    and openbox, like most, never looks again. So the window is put on the desktop, sized,
+    placed and owned first, and only then mapped; its place is marked as the content's own
+    (static gravity), because the frame the manager adds is not known before it maps. A window
+    already showing is moved to place the same way. Message thread only.
+*/
+void showPopupWindow (juce::ResizableWindow& window, juce::Rectangle<int> place, juce::Component* owner);
