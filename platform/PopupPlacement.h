@@ -3,9 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** Where component is on the screen, from where the X server has its native window. JUCE's
-    own answer for a component in a window embedded in a host's is not to be trusted: it keeps
-    one parent position for all embedded windows, taken whenever one of them was last moved
-    within its parent, so it misses the host's window moving and mixes up several editors. */
+    own answer is not to be trusted for a component in a window embedded in a host's, as an
+    editor is: it keeps one parent position for all embedded windows, read only when one of them
+    is configured, so it misses the host's window moving and mixes up several editors. */
 juce::Rectangle<int> screenBoundsOf (juce::Component& component);
 
 /** The screen bounds for a pop-up window that asks for wanted: wanted itself where, title bar
