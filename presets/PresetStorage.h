@@ -13,9 +13,11 @@ extern const juce::String disallowedPresetNameChars;
 /** The padlock drawn on protected presets in the list. */
 extern const juce::String presetLockGlyph;
 
-/** True for the blanks a preset name may not begin or end with: Unicode's White_Space
-    characters (U+0009 to U+000D, U+0020, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028,
-    U+2029, U+202F, U+205F, U+3000), the same in every locale. */
+/** True for the blanks a preset name may not begin or end with, the same in every locale:
+    U+0009 to U+000D, U+0020, U+0085, U+1680, U+2000 to U+2006, U+2008 to U+200A, U+2028,
+    U+2029, U+205F and U+3000. That is Unicode's White_Space but for the no-break spaces
+    (U+00A0, U+2007, U+202F), which are letters of a name here, as they are to a UTF-8
+    locale's iswspace. */
 bool isPresetNameBlank (juce::juce_wchar c) noexcept;
 
 /** The text without the blanks (isPresetNameBlank) at its ends: the save dialog's trim. */
