@@ -13,65 +13,19 @@
 
 option(HALCYRA_PATCH_JUCE "Build JUCE's plug-in client from a patched copy (see cmake/juce-patches/)" ON)
 
+include(${CMAKE_CURRENT_LIST_DIR}/PatchedCopy.cmake)
+
 function(halcyra_patch_juce_plugin_client)
-    find_program(HALCYRA_PATCH_PROGRAM patch REQUIRED)
-
-    file(GLOB patches CONFIGURE_DEPENDS "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-patches/*.patch")
-    list(SORT patches)
-
     set(debian_module "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
     set(patched_root "${CMAKE_BINARY_DIR}/juce-patched")
     set(copy "${patched_root}/juce_audio_plugin_client")
 
-    # What the copy is made from: the patches and Debian's module as installed. The copy is
-    # made anew only when one of them changed, so a re-configure rebuilds nothing.
-    set(recipe "")
-    foreach(patch_file IN LISTS patches)
-        file(SHA256 "${patch_file}" digest)
-        string(APPEND recipe "${patch_file} ${digest}\n")
-        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch_file}")
-
-        file(STRINGS "${patch_file}" changed_files REGEX "^--- ")
-        foreach(changed IN LISTS changed_files)
-            if(NOT changed MATCHES "^--- a/juce_audio_plugin_client/[^\t]*\\.cpp(\t.*)?$")
-                message(FATAL_ERROR "${patch_file}: \"${changed}\": only the plug-in client's .cpp files can be patched")
-            endif()
-        endforeach()
-    endforeach()
-
-    file(GLOB_RECURSE debian_files LIST_DIRECTORIES FALSE RELATIVE "${debian_module}" "${debian_module}/*")
-    list(SORT debian_files)
-    foreach(debian_file IN LISTS debian_files)
-        file(TIMESTAMP "${debian_module}/${debian_file}" modified "%s" UTC)
-        string(APPEND recipe "${debian_file} ${modified}\n")
-    endforeach()
-
-    set(recipe_file "${patched_root}/juce_audio_plugin_client.recipe")
-    set(made_from "")
-    if(EXISTS "${recipe_file}" AND IS_DIRECTORY "${copy}")
-        file(READ "${recipe_file}" made_from)
-    endif()
-
-    if(NOT made_from STREQUAL recipe)
-        message(STATUS "JUCE: patching a copy of juce_audio_plugin_client in ${patched_root}")
-        file(REMOVE_RECURSE "${copy}" "${recipe_file}")
-        file(COPY "${debian_module}" DESTINATION "${patched_root}")
-
-        foreach(patch_file IN LISTS patches)
-            execute_process(
-                COMMAND "${HALCYRA_PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch
-                        --reject-file=- -p1 -d "${patched_root}" -i "${patch_file}"
-                RESULT_VARIABLE result
-                OUTPUT_VARIABLE output
-                ERROR_VARIABLE output)
-            if(NOT result EQUAL 0)
-                file(REMOVE_RECURSE "${copy}")
-                message(FATAL_ERROR "${patch_file} does not apply to ${debian_module}:\n${output}")
-            endif()
-        endforeach()
-
-        file(WRITE "${recipe_file}" "${recipe}")
-    endif()
+    halcyra_patched_copy(
+        SOURCE "${debian_module}"
+        DESTINATION "${patched_root}"
+        PATCHES "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/juce-patches"
+        PATCHABLE "^--- a/juce_audio_plugin_client/[^\t]*\\.cpp(\t.*)?$"
+        PATCHABLE_DESCRIPTION "the plug-in client's .cpp files")
 
     # The module's targets name its files in Debian's folder; name the copy's instead.
     foreach(target IN ITEMS juce_audio_plugin_client juce_audio_plugin_client_utils
