@@ -1,5 +1,5 @@
 # A copy of a folder in the build folder, with our patches applied: how cmake/JUCEPatches.cmake
-# mends JUCE's plug-in client.
+# mends JUCE's plug-in client (tests/scripts/patched-copy-test.sh runs it on a small project).
 #
 #   halcyra_patched_copy(SOURCE <folder>       copied into DESTINATION, keeping its name
 #                        DESTINATION <folder>
@@ -68,6 +68,17 @@ function(halcyra_patched_copy)
             message(FATAL_ERROR "${patch_file} does not apply to ${arg_SOURCE}:\n${output}")
         endif()
     endforeach()
+
+    # file(COPY) keeps the source's dates: a file that a patch no longer changes would be back
+    # to a date older than what was compiled from its patched text, and make would keep that.
+    # Dated now, the .cpp files that everything compiled from the copy starts from are compiled
+    # again whenever the copy is made anew. The headers keep their dates: the copy's are included
+    # beside the source folder's, and GCC takes a #pragma once header and its copy for one file
+    # only while their dates match.
+    file(GLOB_RECURSE copied_sources LIST_DIRECTORIES FALSE "${copy}/*.cpp")
+    if(copied_sources)
+        file(TOUCH ${copied_sources})
+    endif()
 
     file(WRITE "${recipe_file}" "${recipe}")
 endfunction()
