@@ -10,6 +10,7 @@
 
 #include "FormantFilterBank.h"
 #include "FormantsTable.h"
+#include "GuardedText.h"
 #include "HeldNote.h"
 #include "Lfo.h"
 #include "LfoEnvelope.h"
@@ -136,7 +137,9 @@ public:
     std::atomic<int>   formantAmountMultiplier {};
     std::atomic<int>   voiceType {};
     std::array<std::atomic<int>, 5> vowelOrder {};
-    juce::String lastSavedPresetName;                        // message thread and state calls
+    // Written by restores, on whatever thread the host calls them, and by the preset bar;
+    // read by the editor on the message thread.
+    GuardedText lastSavedPresetName;
 
     // Flags.
     std::atomic<bool> resetVoicesOnNextNote { false };

@@ -149,7 +149,7 @@ namespace
         if (w.floatMember != nullptr)    return (double) (p.*w.floatMember).load();
         if (w.intMember != nullptr)      return (p.*w.intMember).load();
         if (w.boolMember != nullptr)     return (p.*w.boolMember).load();
-        if (w.textMember != nullptr)     return p.*w.textMember;
+        if (w.textMember != nullptr)     return (p.*w.textMember).get();
         return p.vowelOrder[(size_t) w.vowelOrderEntry].load();
     }
 
@@ -199,7 +199,7 @@ namespace
         }
         else if (w.textMember != nullptr)
         {
-            p.*w.textMember = stored.toString();
+            (p.*w.textMember).set (stored.toString());
         }
     }
 }

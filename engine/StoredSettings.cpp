@@ -13,7 +13,7 @@ namespace
     Place member (std::atomic<float> P::* m)            { Place w; w.floatMember = m; return w; }
     Place member (std::atomic<int> P::* m)              { Place w; w.intMember = m; return w; }
     Place member (std::atomic<bool> P::* m)             { Place w; w.boolMember = m; return w; }
-    Place member (juce::String P::* m)                  { Place w; w.textMember = m; return w; }
+    Place member (GuardedText P::* m)                   { Place w; w.textMember = m; return w; }
     Place vowelOrderEntry (int i)                       { Place w; w.vowelOrderEntry = i; return w; }
 
     std::vector<Setting> makeSettings()
@@ -115,7 +115,7 @@ void applyFactoryValues (Processor& p)
         if (w.floatMember != nullptr)        (p.*w.floatMember).store ((float) (double) s.factory);
         else if (w.intMember != nullptr)     (p.*w.intMember).store ((int) s.factory);
         else if (w.boolMember != nullptr)    (p.*w.boolMember).store ((bool) s.factory);
-        else if (w.textMember != nullptr)    p.*w.textMember = s.factory.toString();
+        else if (w.textMember != nullptr)    (p.*w.textMember).set (s.factory.toString());
         else if (w.vowelOrderEntry >= 0)     p.vowelOrder[(size_t) w.vowelOrderEntry].store ((int) s.factory);
     }
 }

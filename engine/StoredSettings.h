@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "GuardedText.h"
+
 #include <atomic>
 #include <vector>
 
@@ -21,7 +23,7 @@ namespace StoredSettings
         std::atomic<float> Processor::* floatMember = nullptr;
         std::atomic<int> Processor::* intMember = nullptr;
         std::atomic<bool> Processor::* boolMember = nullptr;
-        juce::String Processor::* textMember = nullptr;
+        GuardedText Processor::* textMember = nullptr;
         int vowelOrderEntry = -1;
     };
 

@@ -70,7 +70,7 @@ void PresetManager::showStoredName()
     // Shown as stored, even a name no preset file could have: looking writes nothing, and
     // the name rules apply when the user saves, renames or imports. Save takes such a name
     // for no existing preset, as it can never equal a name the save dialog lets through.
-    setCurrentPresetName (processor->lastSavedPresetName);
+    setCurrentPresetName (processor->lastSavedPresetName.get());
 
     if (presetListCallOut != nullptr)
         presetListCallOut->repaint();

@@ -35,7 +35,7 @@ bool PresetManager::applyStateBlock (const void* data, size_t size)
 void PresetManager::takeName (const juce::String& name)
 {
     setCurrentPresetName (name);
-    processor->lastSavedPresetName = name;
+    processor->lastSavedPresetName.set (name);
 }
 
 //==============================================================================

@@ -30,7 +30,7 @@ TEST (EditorHooks, FreshInstanceOpensOnTheInitPresetAndReopensWithoutApplyingItA
 
     Torvin_HalcyraAudioProcessor reference;
     reference.setStateInformation (init.data, init.size);
-    reference.lastSavedPresetName = "00-Init";
+    reference.lastSavedPresetName.set ("00-Init");
 
     Torvin_HalcyraAudioProcessor p;
     RenderHarness::set (p.attackParam, 4321);   // a fresh instance has had no state applied

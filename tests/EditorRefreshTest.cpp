@@ -456,7 +456,7 @@ TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
               Torvin_HalcyraAudioProcessor source;
               setOffGridValues (source, 1, 2);
               source.modSourceSelection = 4;
-              source.lastSavedPresetName = "Pad";
+              source.lastSavedPresetName.set ("Pad");
               restore (p, PresetTestSupport::stateOf (source));
           } },
         { "restore: destinations and a voice mode the boxes don't offer, no name", true,
@@ -472,7 +472,7 @@ TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
           {
               Torvin_HalcyraAudioProcessor source;
               setOffGridValues (source, 2, 1);
-              source.lastSavedPresetName = "  Pad ";
+              source.lastSavedPresetName.set ("  Pad ");
               restore (p, PresetTestSupport::stateOf (source));
           } },
         { "host automation: key reset and vowel position", false,
@@ -494,7 +494,7 @@ TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
         Torvin_HalcyraAudioProcessor p;
         p.stateLoaded = true;   // keeps the processor's own values rather than the init preset
         p.MwDestSelection = 2;
-        p.lastSavedPresetName = "Bright Choir";
+        p.lastSavedPresetName.set ("Bright Choir");
         InspectableEditor e (p);
         e.presetManager.isUnsavedImport = true;
         openEverything (e);
@@ -559,7 +559,7 @@ TEST (EditorRefresh, SaveAsksBeforeReplacingAnyPresetButTheOneTheBarShows)
           {
               Torvin_HalcyraAudioProcessor project;
               PresetTestSupport::setUnusualSound (project, 2.0f);
-              project.lastSavedPresetName = "Pad";
+              project.lastSavedPresetName.set ("Pad");
               restore (p, PresetTestSupport::stateOf (project));
           },
           "Pad", false },

@@ -67,7 +67,7 @@ TEST (HostEndToEnd, StateRestoredIntoAFreshInstanceComesBackExactly)
         p.unisonVoicesNum = 3;
         p.mwVowelAmt = -0.21f;
         p.pbRange = 12;
-        p.lastSavedPresetName = "Night Choir";
+        p.lastSavedPresetName.set ("Night Choir");
         p.lfoPhase = 512.25f;
         p.isLfoFormant = true;
         p.voiceType = 3;

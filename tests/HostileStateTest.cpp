@@ -85,7 +85,7 @@ TEST (HostileState, BlockWhoseTextIsNotUtf8IsRefusedAtOnce)
     restore (p, blockWith ({ { "attackTimeMs", "50" }, { "lastSavedPresetName", juce::CharPointer_UTF8 ("Ch\xc5\x93ur \xe2\x99\xaa \xf0\x9f\x8e\xb6") } }));
     EXPECT_TRUE (p.stateLoaded);
     EXPECT_EQ (p.attackParam->get(), 50.0f);
-    EXPECT_EQ (p.lastSavedPresetName, juce::String (juce::CharPointer_UTF8 ("Ch\xc5\x93ur \xe2\x99\xaa \xf0\x9f\x8e\xb6")));
+    EXPECT_EQ (p.lastSavedPresetName.get(), juce::String (juce::CharPointer_UTF8 ("Ch\xc5\x93ur \xe2\x99\xaa \xf0\x9f\x8e\xb6")));
 }
 
 TEST (HostileState, DeeplyNestedElementsAreRefusedBeforeTheReaderRecursesIntoThem)

@@ -13,7 +13,7 @@ TEST_F (PresetBar, AFreshInstanceOpensOnTheInitPresetOnce)
         BarInEditor e (processor);
         EXPECT_EQ (e.bar->presetNameLabel.getText(), "\"00-Init\"");
         EXPECT_EQ (e.bar->currentPresetName, "00-Init");
-        EXPECT_EQ (processor.lastSavedPresetName, "00-Init");
+        EXPECT_EQ (processor.lastSavedPresetName.get(), "00-Init");
         EXPECT_TRUE (processor.stateLoaded);
         EXPECT_EQ (processor.overallVolParam->get(), 950.0f);
         EXPECT_EQ (e.presetChanges, 0);
@@ -40,7 +40,7 @@ TEST_F (PresetBar, ARestoredProjectKeepsItsSoundAndShowsItsName)
     for (const auto& c : cases)
     {
         setUnusualSound (processor);
-        processor.lastSavedPresetName = c.restoredName;
+        processor.lastSavedPresetName.set (c.restoredName);
         auto block = stateOf (processor);
         RenderHarness::set (processor.attackParam, 1.0f);
         processor.setStateInformation (block.getData(), (int) block.getSize());
@@ -80,7 +80,7 @@ TEST_F (PresetBar, SaveListLoadRestoresTheSoundInAnotherInstance)
     EXPECT_EQ (soundOf (stateOf (second.p())), soundOf (saved));
     EXPECT_EQ (stateOf (second.p()), stateOf (processor));   // names included
     EXPECT_EQ (b.bar->currentPresetName, "Choir & \"Friends\"");
-    EXPECT_EQ (second.p().lastSavedPresetName, "Choir & \"Friends\"");
+    EXPECT_EQ (second.p().lastSavedPresetName.get(), "Choir & \"Friends\"");
     EXPECT_EQ (b.presetChanges, 1);
     closeList (*b.bar);
 }
@@ -202,7 +202,7 @@ TEST_F (PresetBar, LoadingAMissingOrRejectedFileChangesNoNameAndTellsNobody)
         writeFile (home.presets().getChildFile ("Broken.halcyra"), c.content);
         EXPECT_FALSE (e.bar->loadPreset ("Broken")) << c.what;
         EXPECT_EQ (e.bar->currentPresetName, "Pad") << c.what;
-        EXPECT_EQ (processor.lastSavedPresetName, "Pad") << c.what;
+        EXPECT_EQ (processor.lastSavedPresetName.get(), "Pad") << c.what;
         EXPECT_EQ (soundOf (stateOf (processor)), before) << c.what;
         EXPECT_TRUE (rendersFinite()) << c.what;
     }

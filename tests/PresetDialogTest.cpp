@@ -24,7 +24,7 @@ namespace
         void makeCurrent (const juce::String& name)
         {
             e.bar->setCurrentPresetName (name);
-            processor.lastSavedPresetName = name;
+            processor.lastSavedPresetName.set (name);
         }
 
         juce::File presetFile (const juce::String& name) const { return home.presets().getChildFile (name + ".halcyra"); }
@@ -110,7 +110,7 @@ TEST_F (PresetDialogs, ASaveTheDiskRefusesIsShownAsARefusal)
     EXPECT_TRUE (e.bar->saveWindow->isVisible());
     EXPECT_EQ (popup.nameLabel.getText(), "\"Blocked\" could not be saved");
     EXPECT_EQ (e.bar->currentPresetName, "Pad");
-    EXPECT_EQ (processor.lastSavedPresetName, "Pad");
+    EXPECT_EQ (processor.lastSavedPresetName.get(), "Pad");
     EXPECT_EQ (e.presetChanges, 0);
 }
 
@@ -208,7 +208,7 @@ TEST_F (PresetDialogs, RenameMovesOnlyItsOwnFile)
         popup.confirmClicked();
 
         EXPECT_EQ (e.bar->currentPresetName, c.current) << c.from << " -> " << c.to;
-        EXPECT_EQ (processor.lastSavedPresetName, c.current) << c.from << " -> " << c.to;
+        EXPECT_EQ (processor.lastSavedPresetName.get(), c.current) << c.from << " -> " << c.to;
 
         if (c.message != nullptr)
         {
@@ -269,7 +269,7 @@ TEST_F (PresetDialogs, DeleteDialogDeletesOnlyWhatIsReallyDeleted)
         EXPECT_EQ (completions, c.deleted ? 1 : 0) << c.name;
         EXPECT_EQ (presetFile (c.name).exists(), ! c.deleted) << c.name;
         EXPECT_EQ (e.bar->currentPresetName, c.deleted && c.current ? juce::String() : current) << c.name;
-        EXPECT_EQ (processor.lastSavedPresetName, e.bar->currentPresetName) << c.name;
+        EXPECT_EQ (processor.lastSavedPresetName.get(), e.bar->currentPresetName) << c.name;
     }
     EXPECT_EQ (e.bar->presetNameLabel.getText(), "");
 }
@@ -309,7 +309,7 @@ TEST_F (PresetDialogs, InitDialogNamesThePresetItWouldReplace)
 
     EXPECT_FALSE (e.bar->initWindow->isVisible());
     EXPECT_EQ (e.bar->currentPresetName, "");
-    EXPECT_EQ (processor.lastSavedPresetName, "");
+    EXPECT_EQ (processor.lastSavedPresetName.get(), "");
     EXPECT_EQ (e.bar->presetNameLabel.getText(), "");
     EXPECT_EQ (processor.overallVolParam->get(), 950.0f);
     EXPECT_EQ (formantsTable.get (0), factoryFormantsTable[0]);
@@ -373,7 +373,7 @@ TEST_F (PresetDialogs, ImportTakesTheFilesNameAndOffersToSaveIt)
     ASSERT_TRUE (e.bar->importFile (outside));
     EXPECT_EQ (soundOf (stateOf (processor)), soundOf (sound));
     EXPECT_EQ (e.bar->currentPresetName, "Other");
-    EXPECT_EQ (processor.lastSavedPresetName, "Other");
+    EXPECT_EQ (processor.lastSavedPresetName.get(), "Other");
     EXPECT_TRUE (e.bar->isUnsavedImport);
     EXPECT_EQ (e.presetChanges, 2);
 
@@ -448,7 +448,7 @@ TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetSaysWhyAndChangesNothing)
         harness.renderBlock();
 
         EXPECT_EQ (e.bar->currentPresetName, "Pad") << c.fileName;
-        EXPECT_EQ (processor.lastSavedPresetName, "Pad") << c.fileName;
+        EXPECT_EQ (processor.lastSavedPresetName.get(), "Pad") << c.fileName;
         EXPECT_FALSE (e.bar->isUnsavedImport) << c.fileName;
         EXPECT_EQ (soundOf (stateOf (processor)), before) << c.fileName;
         EXPECT_GT (sounding(), 0) << c.fileName;

@@ -330,7 +330,7 @@ TEST_F (PresetStorage, AFailedWriteKeepsTheOldPresetAndTheOldName)
     EXPECT_EQ (home.presets().getChildFile ("Pad.halcyra").loadFileAsString(), saved);
     EXPECT_FALSE (home.presets().getChildFile ("New.halcyra").exists());
     EXPECT_EQ (e.bar->currentPresetName, "Lead");
-    EXPECT_EQ (processor.lastSavedPresetName, "Lead");
+    EXPECT_EQ (processor.lastSavedPresetName.get(), "Lead");
     EXPECT_EQ (e.presetChanges, 2);
     EXPECT_EQ (namesIn (home.presets()), juce::StringArray ({ "Lead.halcyra", "Pad.halcyra" }));   // no temporary file left
 }
@@ -428,7 +428,7 @@ TEST_F (PresetStorage, EmbeddedInitStateRestoresEveryValueOfTheInitTable)
     for (const auto& c : cases)
         EXPECT_EQ (c.value, c.expected) << c.what;
 
-    EXPECT_EQ (p.lastSavedPresetName, "00-Init");
+    EXPECT_EQ (p.lastSavedPresetName.get(), "00-Init");
 
     for (int i = 0; i < FormantsTableLayout::numValues; ++i)
     {

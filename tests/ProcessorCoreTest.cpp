@@ -94,7 +94,7 @@ TEST (ProcessorCore, FreshInstanceMembersAtDefaults)
     EXPECT_EQ (p.formantAmountMultiplier.load(), 2);
     EXPECT_EQ (p.panSide.load(), 1);
     EXPECT_FALSE (p.stateLoaded);
-    EXPECT_TRUE (p.lastSavedPresetName.isEmpty());
+    EXPECT_TRUE (p.lastSavedPresetName.get().isEmpty());
     for (auto& slot : p.heldNotes)
         EXPECT_EQ (slot.note, -1);
 

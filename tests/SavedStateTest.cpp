@@ -51,7 +51,7 @@ namespace
         p.atLfoAmt = -0.9f;
         p.pbRange = 12;
         p.pbFormantRange = 5;
-        p.lastSavedPresetName = "Choir & \"Friends\" <1>";
+        p.lastSavedPresetName.set ("Choir & \"Friends\" <1>");
         p.modSourceSelection = 3;
         p.MwDestSelection = 2;
         p.AtDestSelection = 2;
@@ -156,7 +156,7 @@ TEST (SavedState, RoundTripRestoresEverythingExactly)
     EXPECT_EQ (restored.pbRange.load(), 12);
     EXPECT_EQ (globalPitchBendRange.load(), 12);
     EXPECT_EQ (restored.pbFormantRange.load(), 5);
-    EXPECT_EQ (restored.lastSavedPresetName, source.lastSavedPresetName);
+    EXPECT_EQ (restored.lastSavedPresetName.get(), source.lastSavedPresetName.get());
     EXPECT_EQ (restored.modSourceSelection.load(), 3);
     EXPECT_EQ (restored.MwDestSelection.load(), 2);
     EXPECT_EQ (restored.AtDestSelection.load(), 2);
