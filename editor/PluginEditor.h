@@ -192,8 +192,6 @@ protected:
     juce::Label logoMakerLabel, logoProductLabel;
     juce::TextButton webButton;
     juce::Label webLabel;
-    /** The processor's statesRestored as last shown: a newer count is a restore to follow. */
-    std::uint32_t statesRestoredShown = 0;
     // Last, so that it is built (and has applied the init state to a fresh processor)
     // before the constructor's body reads anything, and is the first to go.
     PresetManager presetManager;

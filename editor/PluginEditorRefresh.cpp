@@ -26,10 +26,13 @@ void Torvin_HalcyraAudioProcessorEditor::timerCallback()
     hidePopupsWhileHostWindowHidden();
 
     // A state restored underneath (a host's restore) is shown as a newly opened editor would
-    // show it: the bar's name and the knobs' defaults too, not only the values.
-    if (audioProcessor.statesRestored.load() != statesRestoredShown)
+    // show it: the bar's name and the knobs' defaults too, not only the values. The count is
+    // taken once, before anything is read: a restore landing after it is then one this tick
+    // has not shown, and the next tick shows all of it, name and knobs alike.
+    const auto restore = audioProcessor.statesRestored.load();
+    if (restore != presetManager.restoreShown)
     {
-        presetManager.showStoredName();
+        presetManager.showStoredName (restore);
         refreshFromProcessor();
         return;
     }
@@ -152,9 +155,6 @@ void Torvin_HalcyraAudioProcessorEditor::setSliderResetValues()
 //==============================================================================
 void Torvin_HalcyraAudioProcessorEditor::refreshFromProcessor()
 {
-    // Read first: a restore arriving during the refresh is shown again at the next tick.
-    statesRestoredShown = audioProcessor.statesRestored.load();
-
     updateSliderDefaults();
     // Brings the hidden windows along too, so they are right when shown again.
     showProcessor();

@@ -19,6 +19,14 @@ public:
         text = newText;
     }
 
+    /** Runs fn with the text under the lock, for a change that must go together with another. */
+    template <typename Fn>
+    auto withLock (Fn&& fn)
+    {
+        const juce::ScopedLock sl (lock);
+        return fn (text);
+    }
+
 private:
     juce::CriticalSection lock;
     juce::String text;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "FormantFilterBank.h"
 #include "FormantsTable.h"
@@ -55,6 +56,13 @@ public:
     /** Applies a state block as setStateInformation does; false when the block was refused
         and nothing changed. */
     bool restoreState (const void* data, int sizeInBytes);
+    /** Applies a preset's block as restoreState does, storing name as the preset's name in the
+        same restore (the block carries the name that was current when it was written). Returns
+        the restore's number, the statesRestored count it left, or nothing when it was refused. */
+    std::optional<std::uint32_t> restorePreset (const void* data, int sizeInBytes, const juce::String& name);
+    /** Stores name as the preset's name, unless a restore has been applied since the one
+        numbered shownRestore: that restore keeps its own. Returns whether it stored the name. */
+    bool storePresetName (const juce::String& name, std::uint32_t shownRestore);
     /** True for a block restoreState would apply whose element is this instrument's own state.
         A host's block is applied whatever its element is called; a file offered as a preset
         must be one of ours. Changes nothing. */
@@ -138,7 +146,7 @@ public:
     std::atomic<int>   voiceType {};
     std::array<std::atomic<int>, 5> vowelOrder {};
     // Written by restores, on whatever thread the host calls them, and by the preset bar;
-    // read by the editor on the message thread.
+    // read by the editor on the message thread. A restore stores it with its count, under its lock.
     GuardedText lastSavedPresetName;
 
     // Flags.
@@ -203,6 +211,8 @@ public:
 
 private:
     void createParameters();
+    /** restoreState's work; a given presetName replaces the block's. Returns the restore's number. */
+    std::optional<std::uint32_t> applyState (const void* data, int sizeInBytes, const juce::String* presetName);
 
     // MIDI handling (ProcessorMidi.cpp).
     int takeParameterSnapshot() noexcept;

@@ -197,10 +197,6 @@ namespace
         {
             (p.*w.boolMember).store (readBool (stored));
         }
-        else if (w.textMember != nullptr)
-        {
-            (p.*w.textMember).set (stored.toString());
-        }
     }
 }
 
@@ -236,6 +232,28 @@ void Torvin_HalcyraAudioProcessor::setStateInformation (const void* data, int si
     restoreState (data, sizeInBytes);
 }
 
+bool Torvin_HalcyraAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
+    return applyState (data, sizeInBytes, nullptr).has_value();
+}
+
+std::optional<std::uint32_t> Torvin_HalcyraAudioProcessor::restorePreset (const void* data, int sizeInBytes,
+                                                                          const juce::String& name)
+{
+    return applyState (data, sizeInBytes, &name);
+}
+
+bool Torvin_HalcyraAudioProcessor::storePresetName (const juce::String& name, std::uint32_t shownRestore)
+{
+    return lastSavedPresetName.withLock ([&] (juce::String& stored)
+    {
+        if (statesRestored.load() != shownRestore)
+            return false;
+        stored = name;
+        return true;
+    });
+}
+
 bool Torvin_HalcyraAudioProcessor::isOwnStateBlock (const void* data, int sizeInBytes)
 {
     if (! xmlTextIsSafeToRead (data, sizeInBytes))
@@ -245,23 +263,28 @@ bool Torvin_HalcyraAudioProcessor::isOwnStateBlock (const void* data, int sizeIn
     return xml != nullptr && xml->hasTagName (stateType);
 }
 
-bool Torvin_HalcyraAudioProcessor::restoreState (const void* data, int sizeInBytes)
+std::optional<std::uint32_t> Torvin_HalcyraAudioProcessor::applyState (const void* data, int sizeInBytes,
+                                                                       const juce::String* presetName)
 {
     if (! xmlTextIsSafeToRead (data, sizeInBytes))
-        return false;
+        return {};
 
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr)
-        return false;
+        return {};
 
     const auto state = juce::ValueTree::fromXml (*xml);
     if (! state.isValid())
-        return false;
+        return {};
 
     // "stateVersion" is written for future readers; this one needs nothing from it.
 
     // The vowel order comes back as a whole, and only when its first entry is stored.
     bool vowelOrderStored = false;
+    // The name is stored last, together with the count (see below).
+    std::optional<juce::String> storedName;
+    if (presetName != nullptr)
+        storedName = *presetName;
 
     for (const auto& setting : StoredSettings::all())
     {
@@ -279,6 +302,14 @@ bool Torvin_HalcyraAudioProcessor::restoreState (const void* data, int sizeInByt
 
         if (! state.hasProperty (name))
             continue;
+
+        if (setting.place.textMember != nullptr)
+        {
+            jassert (setting.place.textMember == &Torvin_HalcyraAudioProcessor::lastSavedPresetName);
+            if (presetName == nullptr)
+                storedName = state.getProperty (name).toString();
+            continue;
+        }
 
         restoreSetting (setting, *this, state.getProperty (name));
 
@@ -301,6 +332,14 @@ bool Torvin_HalcyraAudioProcessor::restoreState (const void* data, int sizeInByt
     }
 
     stateLoaded = true;
-    ++statesRestored;
-    return true;
+
+    // The name changes with the count, under its lock: a name read after the count is never
+    // older than the restore the count says, and the preset bar's storePresetName never
+    // replaces the name of a restore it has not shown.
+    return lastSavedPresetName.withLock ([&] (juce::String& stored)
+    {
+        if (storedName.has_value())
+            stored = *storedName;
+        return ++statesRestored;
+    });
 }

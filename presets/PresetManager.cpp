@@ -19,7 +19,7 @@ namespace
 }
 
 PresetManager::PresetManager (Torvin_HalcyraAudioProcessor& processorToUse)
-    : processor (&processorToUse)
+    : processor (&processorToUse), restoreShown (processorToUse.statesRestored.load())
 {
     loadProtectedList();
 
@@ -45,11 +45,11 @@ PresetManager::PresetManager (Torvin_HalcyraAudioProcessor& processorToUse)
     if (! processor->stateLoaded)
     {
         if (initPreset())
-            takeName (initPresetName);
+            takeName (initPresetName, restoreShown);
     }
     else
     {
-        showStoredName();
+        showStoredName (processor->statesRestored.load());
     }
 }
 
@@ -65,11 +65,12 @@ PresetManager::~PresetManager()
     fileChooser.reset();
 }
 
-void PresetManager::showStoredName()
+void PresetManager::showStoredName (std::uint32_t restore)
 {
     // Shown as stored, even a name no preset file could have: looking writes nothing, and
     // the name rules apply when the user saves, renames or imports. Save takes such a name
     // for no existing preset, as it can never equal a name the save dialog lets through.
+    restoreShown = restore;
     setCurrentPresetName (processor->lastSavedPresetName.get());
 
     if (presetListCallOut != nullptr)

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -51,6 +52,9 @@ public:
 
     juce::String currentPresetName;
     bool isUnsavedImport = false;
+    /** The restore (the processor's statesRestored count) whose name the bar shows; the
+        editor's controls follow the same one. A newer count is a restore still to show. */
+    std::uint32_t restoreShown = 0;
 
     //==============================================================================
     // Storage (PresetStorage.cpp). The three paths are invalid Files when there is no
@@ -85,8 +89,9 @@ public:
     void setCurrentPresetName (const juce::String& name);
     void updateNameLabel();
     /** Takes the processor's stored name as the current preset, as a newly opened bar does
-        after a restore; writes nothing. */
-    void showStoredName();
+        after a restore, as the name of restore: the statesRestored count, read before the
+        name. Writes nothing. */
+    void showStoredName (std::uint32_t restore);
 
     //==============================================================================
     // Dialogs and the list.
@@ -104,10 +109,12 @@ public:
     void hidePopups();
 
 private:
-    /** Applies a state block; false when the processor rejected it and changed nothing. */
-    bool applyStateBlock (const void* data, size_t size);
-    /** Sets the current name and the processor's saved name together. */
-    void takeName (const juce::String& name);
+    /** Applies a state block, named name, as the restore the bar shows; false when the
+        processor rejected it and changed nothing. */
+    bool applyStateBlock (const void* data, size_t size, const juce::String& name);
+    /** Sets the current name, and the processor's saved name as the name of restore (a
+        statesRestored count) unless a later restore has landed since. */
+    void takeName (const juce::String& name, std::uint32_t restore);
     void showSaveWindow (const juce::String& title, const std::function<void (SavePresetPopup&)>& prepare);
     /** Opens the import/export dialog again, saying why the file of that name was not imported. */
     void showImportRefusal (const juce::String& name, const juce::String& reason);

@@ -24,29 +24,41 @@ namespace
     }
 }
 
-bool PresetManager::applyStateBlock (const void* data, size_t size)
+bool PresetManager::applyStateBlock (const void* data, size_t size, const juce::String& name)
 {
     if (size > (size_t) std::numeric_limits<int>::max())
         return false;
 
-    return processor->restoreState (data, (int) size);
+    const auto restore = processor->restorePreset (data, (int) size, name);
+    if (! restore.has_value())
+        return false;
+
+    // Our own restore, not a later one: a restore landing since is shown at the next tick.
+    restoreShown = *restore;
+    setCurrentPresetName (name);
+    return true;
 }
 
-void PresetManager::takeName (const juce::String& name)
+void PresetManager::takeName (const juce::String& name, std::uint32_t restore)
 {
     setCurrentPresetName (name);
-    processor->lastSavedPresetName.set (name);
+
+    // A restore landing since keeps its own name, and the next tick shows it.
+    if (processor->storePresetName (name, restore))
+        restoreShown = restore;
 }
 
 //==============================================================================
 bool PresetManager::savePreset (const juce::String& name)
 {
     const auto file = getPresetFile (name);
+    // Taken before the state is read: the name goes with the sound written, not a later one.
+    const auto restore = processor->statesRestored.load();
 
     if (file == juce::File() || ! writeStateBlock (file, *processor))
         return false;
 
-    takeName (name);
+    takeName (name, restore);
 
     if (onPresetChanged != nullptr)
         onPresetChanged();
@@ -61,10 +73,8 @@ bool PresetManager::loadPreset (const juce::String& name)
 
     juce::MemoryBlock data;
 
-    if (! readWholeFile (getPresetFile (name), data) || ! applyStateBlock (data.getData(), data.getSize()))
+    if (! readWholeFile (getPresetFile (name), data) || ! applyStateBlock (data.getData(), data.getSize(), name))
         return false;
-
-    takeName (name);
 
     if (onPresetChanged != nullptr)
         onPresetChanged();
@@ -76,10 +86,8 @@ bool PresetManager::initPreset()
 {
     const auto init = getEmbeddedResource ("_00Init_halcyra");
 
-    if (init.data == nullptr || ! applyStateBlock (init.data, (size_t) init.size))
+    if (init.data == nullptr || ! applyStateBlock (init.data, (size_t) init.size, {}))
         return false;
-
-    takeName ({});
 
     if (onPresetChanged != nullptr)
         onPresetChanged();
@@ -99,7 +107,7 @@ bool PresetManager::renamePreset (const juce::String& oldName, const juce::Strin
         return false;
 
     if (currentPresetName == oldName)
-        takeName (newName);
+        takeName (newName, restoreShown);
 
     return true;
 }
@@ -118,7 +126,7 @@ bool PresetManager::deletePreset (const juce::String& name)
         return false;
 
     if (currentPresetName == name)
-        takeName ({});
+        takeName ({}, restoreShown);
 
     return true;
 }
@@ -170,10 +178,9 @@ bool PresetManager::importFile (const juce::File& file)
     processor->releaseAllVoices();
     processor->clearNoteStack();
 
-    if (! applyStateBlock (data.getData(), data.getSize()))
+    if (! applyStateBlock (data.getData(), data.getSize(), name))
         return refuse (notAPreset);
 
-    takeName (name);
     isUnsavedImport = true;
 
     if (onPresetChanged != nullptr)

@@ -3,6 +3,7 @@
 #include "PresetTestSupport.h"
 #include "RenderHarness.h"
 #include "RepaintCounter.h"
+#include "StateBlocks.h"
 #include "WriteCounter.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -686,5 +688,90 @@ TEST (EditorRefresh, TextBeingTypedIsDroppedWhenTheRefreshDisablesOrHidesItsCont
         EXPECT_EQ (counter.writes, 0);
         EXPECT_EQ (counter.otherChanges, 0);
         EXPECT_EQ (PresetTestSupport::stateOf (f.processor), changed);
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** Lands a restore the moment the bar relabels: after it has read or taken a name, and
+        before whatever it does next, the worst moment for a host's restore to arrive. */
+    struct RestoreOnRelabel : public juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                           { land(); return false; }
+        bool invalidate (const juce::Rectangle<int>&) override  { land(); return false; }
+        void releaseResources() override {}
+
+        void land()
+        {
+            if (auto restore = std::exchange (pending, nullptr))
+                restore();
+        }
+
+        std::function<void()> pending;
+    };
+}
+
+TEST (EditorRefresh, ARestoreLandingAsTheBarRelabelsIsShownWholeAtTheNextTick)
+{
+    using P = Torvin_HalcyraAudioProcessor;
+    struct Case
+    {
+        const char* name;
+        std::function<void (InspectableEditor&, P&, const juce::File& home)> relabel;
+    };
+
+    const Case cases[] = {
+        { "a tick shows a host's restore",
+          [] (InspectableEditor& e, P& p, const juce::File&)
+          {
+              restore (p, StateBlocks::blockWith ({ { "attackTimeMs", "321" }, { "lastSavedPresetName", "Choir" } }));
+              e.timerCallback();
+          } },
+        { "the bar loads a preset",
+          [] (InspectableEditor& e, P&, const juce::File&) { EXPECT_TRUE (e.presetManager.loadPreset ("Lead")); } },
+        { "the bar imports a file",
+          [] (InspectableEditor& e, P& p, const juce::File& home)
+          {
+              const auto file = home.getChildFile ("Imported" + presetFileExtension);
+              PresetTestSupport::writeFile (file, PresetTestSupport::stateOf (p));
+              EXPECT_TRUE (e.presetManager.importFile (file));
+          } },
+        { "the bar applies the init preset",
+          [] (InspectableEditor& e, P&, const juce::File&) { EXPECT_TRUE (e.presetManager.initPreset()); } },
+        { "the bar saves",
+          [] (InspectableEditor& e, P&, const juce::File&) { EXPECT_TRUE (e.presetManager.savePreset ("Lead 2")); } },
+        { "the bar renames the preset it shows",
+          [] (InspectableEditor& e, P&, const juce::File&) { EXPECT_TRUE (e.presetManager.renamePreset ("Pad", "Pad 2")); } },
+        { "the bar deletes the preset it shows",
+          [] (InspectableEditor& e, P&, const juce::File&) { EXPECT_TRUE (e.presetManager.deletePreset ("Pad")); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        FormantTableGuard guard;
+        EditorFixture f;
+        auto& bar = f.e.presetManager;
+        ASSERT_TRUE (bar.savePreset ("Lead"));
+        ASSERT_TRUE (bar.savePreset ("Pad"));
+        f.e.timerCallback();
+
+        auto* hook = new RestoreOnRelabel();
+        bar.presetNameLabel.setCachedComponentImage (hook);
+        hook->pending = [&]
+        {
+            restore (f.processor, StateBlocks::blockWith ({ { "attackTimeMs", "1234" }, { "lastSavedPresetName", "Host" } }));
+        };
+
+        c.relabel (f.e, f.processor, f.home.folder);
+        ASSERT_TRUE (hook->pending == nullptr) << "the restore landed";
+        f.e.timerCallback();
+
+        // One restore, shown whole: Save then offers "Host", not a preset it would replace.
+        EXPECT_EQ (bar.currentPresetName, "Host");
+        EXPECT_EQ (f.e.attackSlider.getValue(), 1234.0);
+        EXPECT_EQ (f.processor.lastSavedPresetName.get(), "Host");
     }
 }
