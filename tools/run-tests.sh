@@ -66,5 +66,5 @@ if [ "$sanitizers" != "0" ]; then
     export TSAN_OPTIONS="halt_on_error=1:exitcode=66:second_deadlock_stack=1"
     stage "$tsan build" bash "$root/tools/build.sh" tsan
     stage "$tsan tests" run_ctest "$root/build-tsan" \
-        -R "^(ResetHandover\\.|Render\\.TwoInstancesOnTwoThreadsRenderAsIfAlone$)"
+        -R "^(ResetHandover\\.|Render\\.TwoInstancesOnTwoThreadsRenderAsIfAlone$|EditorRefresh\\.RestoresOnTheHostsOwnThreadWhileTheEditorTicks$)"
 fi
