@@ -6,6 +6,7 @@
 #include "ImageProbe.h"
 #include "MessagePump.h"
 #include "MouseEvents.h"
+#include "ReadableFailures.h"
 #include "RepaintCounter.h"
 
 #include <gtest/gtest.h>

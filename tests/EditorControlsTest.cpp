@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 #include "PresetTestSupport.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "RepaintCounter.h"
 
@@ -39,7 +40,7 @@ TEST (EditorHooks, FreshInstanceOpensOnTheInitPresetAndReopensWithoutApplyingItA
         pumpPendingMessages();
         EXPECT_EQ (e.presetManager.currentPresetName, "00-Init");
         EXPECT_EQ (e.presetManager.presetNameLabel.getText(), "\"00-Init\"");
-        EXPECT_EQ (PresetTestSupport::stateOf (p), PresetTestSupport::stateOf (reference));
+        EXPECT_TRUE (sameState (PresetTestSupport::stateOf (p), PresetTestSupport::stateOf (reference)));
         EXPECT_EQ (e.attackSlider.getValue(), (double) reference.attackParam->get());
     }
 

@@ -4,6 +4,7 @@
 
 #include "HostTool.h"
 #include "ImageProbe.h"
+#include "ReadableFailures.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 #include "ImageProbe.h"
+#include "ReadableFailures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 #include "FormantTableGuard.h"
 #include "PresetTestSupport.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "RepaintCounter.h"
 #include "StateBlocks.h"
@@ -369,7 +370,7 @@ TEST (EditorRefresh, OpeningTheEditorAndBothWindowsWritesNothing)
 
         EXPECT_EQ (counter.writes, 0);
         EXPECT_EQ (counter.otherChanges, 0);
-        EXPECT_EQ (PresetTestSupport::stateOf (p), before);
+        EXPECT_TRUE (sameState (PresetTestSupport::stateOf (p), before));
         EXPECT_EQ (p.lfoRateParam->get(), 9.55f);
         EXPECT_EQ (p.lfoEnvAttackTimeMs.load(), 456.25f);
     }
@@ -509,12 +510,12 @@ TEST (EditorRefresh, AnOpenEditorShowsWhatAFreshOneShowsForTheStateUnderneath)
         restore (freshProcessor, changed);
         InspectableEditor fresh (freshProcessor);
         openEverything (fresh);
-        EXPECT_EQ (PresetTestSupport::stateOf (freshProcessor), changed) << "opening wrote nothing";
+        EXPECT_TRUE (sameState (PresetTestSupport::stateOf (freshProcessor), changed)) << "opening wrote nothing";
 
         const auto same = [&] { return shownBy (e, c.isRestore) == shownBy (fresh, c.isRestore); };
         EXPECT_TRUE (pumpMessagesUntil (same)) << differences (shownBy (e, c.isRestore), shownBy (fresh, c.isRestore));
         runPastATick (p, e);
-        EXPECT_EQ (PresetTestSupport::stateOf (p), changed) << "nothing written back";
+        EXPECT_TRUE (sameState (PresetTestSupport::stateOf (p), changed)) << "nothing written back";
     }
 }
 
@@ -687,7 +688,7 @@ TEST (EditorRefresh, TextBeingTypedIsDroppedWhenTheRefreshDisablesOrHidesItsCont
         EXPECT_FALSE (box->isBeingEdited()) << "a later click would confirm it";
         EXPECT_EQ (counter.writes, 0);
         EXPECT_EQ (counter.otherChanges, 0);
-        EXPECT_EQ (PresetTestSupport::stateOf (f.processor), changed);
+        EXPECT_TRUE (sameState (PresetTestSupport::stateOf (f.processor), changed));
     }
 }
 

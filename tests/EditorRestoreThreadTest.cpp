@@ -1,4 +1,5 @@
 #include "EditorHarness.h"
+#include "ReadableFailures.h"
 #include "StateBlocks.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 #include "DefaultLookScope.h"
 #include "FormantTableGuard.h"
 #include "ImageProbe.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 
 #include "editor/EditorTexts.h"

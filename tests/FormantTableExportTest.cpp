@@ -1,6 +1,7 @@
 #include "DefaultLookScope.h"
 #include "FormantTableGuard.h"
 #include "MessagePump.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "ScopedHome.h"
 

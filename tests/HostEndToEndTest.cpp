@@ -4,6 +4,7 @@
 
 #include "HostTool.h"
 #include "tools/host/OutputSummary.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "engine/PluginProcessor.h"
 
@@ -85,14 +86,14 @@ TEST (HostEndToEnd, StateRestoredIntoAFreshInstanceComesBackExactly)
     juce::TemporaryFile in;
     ASSERT_TRUE (in.getFile().replaceWithData (state.getData(), state.getSize()));
     const auto roundTripped = saveThroughHost ({ "--raw-state", in.getFile().getFullPathName() });
-    EXPECT_EQ (roundTripped, state);
+    EXPECT_TRUE (sameState (roundTripped, state));
 
     // The host's own state format (what a DAW keeps in its project) restores the same.
     juce::TemporaryFile hostState;
     int exitCode = 0;
     HostTool::run ("save-state", { "--raw-state", in.getFile().getFullPathName(), "--out", hostState.getFile().getFullPathName() }, exitCode);
     ASSERT_EQ (exitCode, 0);
-    EXPECT_EQ (saveThroughHost ({ "--state", hostState.getFile().getFullPathName() }), state);
+    EXPECT_TRUE (sameState (saveThroughHost ({ "--state", hostState.getFile().getFullPathName() }), state));
 }
 
 TEST (HostEndToEnd, CorruptStatesChangeNothingAndNeverCrash)
@@ -122,7 +123,7 @@ TEST (HostEndToEnd, CorruptStatesChangeNothingAndNeverCrash)
         in.getFile().replaceWithData (c.block.getData(), c.block.getSize());
         if (c.refusal == nullptr)
         {
-            EXPECT_EQ (saveThroughHost ({ "--raw-state", in.getFile().getFullPathName() }), fresh);
+            EXPECT_TRUE (sameState (saveThroughHost ({ "--raw-state", in.getFile().getFullPathName() }), fresh));
         }
         else
         {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "HostTool.h"
+#include "ReadableFailures.h"
 
 // The checks that a program run by the tests leaves nothing behind look at the home that
 // program was given: a child that writes into its home is seen, and the home of whoever

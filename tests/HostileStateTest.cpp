@@ -2,6 +2,7 @@
 
 #include "AudioMeasure.h"
 #include "FormantTableGuard.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "StateBlocks.h"
 #include "Watchdog.h"

@@ -2,6 +2,7 @@
 #include "DefaultLookScope.h"
 #include "ImageProbe.h"
 #include "MessagePump.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 
 #include "editor/LFOSettingsWindow.h"

@@ -7,6 +7,7 @@
 #include "editor/lookandfeel/TickMenuLookAndFeel.h"
 
 #include "ImageProbe.h"
+#include "ReadableFailures.h"
 
 #include <gtest/gtest.h>
 

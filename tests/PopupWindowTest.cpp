@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 #include "PresetTestSupport.h"
 #include "PrivateDisplay.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "WriteCounter.h"
 #include "X11WindowProbe.h"
@@ -425,7 +426,7 @@ TEST (PopupWindows, HiddenWithTheHostsWindowAndBackOnlyWhenOpenedAgain)
         }
 
         // Hiding is no change to the sound or its settings.
-        EXPECT_EQ (PresetTestSupport::stateOf (host.f.processor), stateBefore);
+        EXPECT_TRUE (sameState (PresetTestSupport::stateOf (host.f.processor), stateBefore));
         EXPECT_EQ (notifications.writes + notifications.otherChanges, 0);
     }
 }

@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "HostTool.h"
+#include "ReadableFailures.h"
 
 using namespace PresetTestSupport;
 
@@ -48,7 +49,7 @@ TEST_F (PresetBar, ARestoredProjectKeepsItsSoundAndShowsItsName)
         BarInEditor e (processor);
         EXPECT_EQ (e.bar->presetNameLabel.getText(), c.label) << c.restoredName;
         EXPECT_EQ (e.bar->currentPresetName, c.restoredName) << c.restoredName;
-        EXPECT_EQ (stateOf (processor), block) << c.restoredName;
+        EXPECT_TRUE (sameState (stateOf (processor), block)) << c.restoredName;
     }
 }
 
@@ -64,7 +65,7 @@ TEST_F (PresetBar, SaveListLoadRestoresTheSoundInAnotherInstance)
     // The file holds the state block as it was before the save named it.
     juce::MemoryBlock file;
     ASSERT_TRUE (home.presets().getChildFile ("Choir & \"Friends\".halcyra").loadFileAsData (file));
-    EXPECT_EQ (file, saved);
+    EXPECT_TRUE (sameState (file, saved));
 
     RenderHarness second;
     BarInEditor b (second.p());
@@ -77,8 +78,8 @@ TEST_F (PresetBar, SaveListLoadRestoresTheSoundInAnotherInstance)
     ASSERT_EQ (list->filteredPresetNames, juce::StringArray ({ "Choir & \"Friends\"" }));
     list->listBoxItemClicked (0, mouseEventAt (*list, { 10.0f, 12.0f }, juce::ModifierKeys::leftButtonModifier, false));
 
-    EXPECT_EQ (soundOf (stateOf (second.p())), soundOf (saved));
-    EXPECT_EQ (stateOf (second.p()), stateOf (processor));   // names included
+    EXPECT_TRUE (sameState (soundOf (stateOf (second.p())), soundOf (saved)));
+    EXPECT_TRUE (sameState (stateOf (second.p()), stateOf (processor)));   // names included
     EXPECT_EQ (b.bar->currentPresetName, "Choir & \"Friends\"");
     EXPECT_EQ (second.p().lastSavedPresetName.get(), "Choir & \"Friends\"");
     EXPECT_EQ (b.presetChanges, 1);
@@ -102,7 +103,7 @@ TEST_F (PresetBar, APresetLoadsInTheBuiltPluginInAFreshHostProcess)
 
     juce::MemoryBlock restored;
     ASSERT_TRUE (out.loadFileAsData (restored));
-    EXPECT_EQ (soundOf (restored), soundOf (stateOf (processor)));
+    EXPECT_TRUE (sameState (soundOf (restored), soundOf (stateOf (processor))));
 }
 
 TEST_F (PresetBar, NameLabelShowsQuotedNamesCutAfterTwentyCharacters)
@@ -203,7 +204,7 @@ TEST_F (PresetBar, LoadingAMissingOrRejectedFileChangesNoNameAndTellsNobody)
         EXPECT_FALSE (e.bar->loadPreset ("Broken")) << c.what;
         EXPECT_EQ (e.bar->currentPresetName, "Pad") << c.what;
         EXPECT_EQ (processor.lastSavedPresetName.get(), "Pad") << c.what;
-        EXPECT_EQ (soundOf (stateOf (processor)), before) << c.what;
+        EXPECT_TRUE (sameState (soundOf (stateOf (processor)), before)) << c.what;
         EXPECT_TRUE (rendersFinite()) << c.what;
     }
 

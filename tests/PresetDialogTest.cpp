@@ -1,4 +1,5 @@
 #include "PresetTestSupport.h"
+#include "ReadableFailures.h"
 #include "StateBlocks.h"
 
 #include "platform/SpecialFolders.h"
@@ -371,7 +372,7 @@ TEST_F (PresetDialogs, ImportTakesTheFilesNameAndOffersToSaveIt)
     e.bar->initPreset();
 
     ASSERT_TRUE (e.bar->importFile (outside));
-    EXPECT_EQ (soundOf (stateOf (processor)), soundOf (sound));
+    EXPECT_TRUE (sameState (soundOf (stateOf (processor)), soundOf (sound)));
     EXPECT_EQ (e.bar->currentPresetName, "Other");
     EXPECT_EQ (processor.lastSavedPresetName.get(), "Other");
     EXPECT_TRUE (e.bar->isUnsavedImport);
@@ -450,7 +451,7 @@ TEST_F (PresetDialogs, AnImportThatCannotBecomeAPresetSaysWhyAndChangesNothing)
         EXPECT_EQ (e.bar->currentPresetName, "Pad") << c.fileName;
         EXPECT_EQ (processor.lastSavedPresetName.get(), "Pad") << c.fileName;
         EXPECT_FALSE (e.bar->isUnsavedImport) << c.fileName;
-        EXPECT_EQ (soundOf (stateOf (processor)), before) << c.fileName;
+        EXPECT_TRUE (sameState (soundOf (stateOf (processor)), before)) << c.fileName;
         EXPECT_GT (sounding(), 0) << c.fileName;
         EXPECT_EQ (home.presets().findChildFiles (juce::File::findFilesAndDirectories, true, "*"), presetsBefore) << c.fileName;
         EXPECT_TRUE (e.bar->saveWindow == nullptr || ! e.bar->saveWindow->isVisible()) << c.fileName;
@@ -580,7 +581,7 @@ TEST_F (PresetDialogs, ExportForcesTheExtensionAndUsesTheSafeWriter)
         ASSERT_TRUE (e.bar->exportToFile (desk.getChildFile (c.chosen))) << c.chosen;
         juce::MemoryBlock written;
         ASSERT_TRUE (desk.getChildFile (c.written).loadFileAsData (written)) << c.chosen;
-        EXPECT_EQ (soundOf (written), soundOf (sound)) << c.chosen;
+        EXPECT_TRUE (sameState (soundOf (written), soundOf (sound))) << c.chosen;
     }
 
     ASSERT_TRUE (desk.getChildFile ("Busy.halcyra/inside").createDirectory());

@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "ImageProbe.h"
+#include "ReadableFailures.h"
 #include "XTestPointer.h"
 
 #include <algorithm>

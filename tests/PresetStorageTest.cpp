@@ -1,5 +1,6 @@
 #include "HostTool.h"
 #include "PresetTestSupport.h"
+#include "ReadableFailures.h"
 
 #include "editor/lookandfeel/EmbeddedResources.h"
 
@@ -359,7 +360,7 @@ TEST (InitState, EmbeddedBlockIsTheGeneratorsOutputAndAWholeStateBlock)
 
     juce::MemoryBlock inTree;
     ASSERT_TRUE (juce::File (HALCYRA_SOURCE_DIR "/resources/00-Init.halcyra").loadFileAsData (inTree));
-    EXPECT_EQ (embedded, inTree);
+    EXPECT_TRUE (sameState (embedded, inTree));
 
     const juce::TemporaryFile generated ("halcyra");
     int exitCode = 0;
@@ -367,7 +368,7 @@ TEST (InitState, EmbeddedBlockIsTheGeneratorsOutputAndAWholeStateBlock)
     ASSERT_EQ (exitCode, 0) << log;
     juce::MemoryBlock regenerated;
     ASSERT_TRUE (generated.getFile().loadFileAsData (regenerated));
-    EXPECT_EQ (regenerated, embedded);
+    EXPECT_TRUE (sameState (regenerated, embedded));
 
     const auto* bytes = static_cast<const char*> (embedded.getData());
     const auto size = embedded.getSize();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ReadableFailures.h"
 #include "engine/PluginProcessor.h"
 
 namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FormantTableGuard.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "StateBlocks.h"
 #include "engine/PluginProcessor.h"
@@ -177,7 +178,7 @@ TEST (SavedState, RoundTripRestoresEverythingExactly)
         EXPECT_EQ (restored.vowelOrder[(size_t) i].load(), 4 - i);
 
     // Saving the restored instance gives the same bytes.
-    EXPECT_EQ (save (restored), block);
+    EXPECT_TRUE (sameState (save (restored), block));
 }
 
 TEST (SavedState, RejectedBlocksChangeNothing)

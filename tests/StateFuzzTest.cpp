@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FormantTableGuard.h"
+#include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "StateBlocks.h"
 #include "Watchdog.h"
@@ -203,7 +204,7 @@ TEST (StateFuzz, MutatedBlocksNeverHangCrashOrBreakTheOutput)
             p.getStateInformation (saved);
             reader.setStateInformation (saved.getData(), (int) saved.getSize());
             reader.getStateInformation (again);
-            ASSERT_EQ (saved, again) << "case " << c;
+            ASSERT_TRUE (sameState (saved, again)) << "case " << c;
         }
 
         if (c % 50 == 49)
