@@ -4,6 +4,7 @@
 
 #include "HostTool.h"
 #include "ImageProbe.h"
+#include "PrivateDisplay.h"
 #include "ReadableFailures.h"
 
 namespace
@@ -85,5 +86,29 @@ TEST (EditorHost, BundleEditorOpensAt770By360AndGrowsWithItsPanels)
         const auto whole = differenceFromArt (shot, mid, c.offset, { c.offset, 0, 770, 360 });
         EXPECT_GT (whole, 1.0);
         EXPECT_LT (whole, 25.0);
+    }
+}
+
+// Under a window manager a pop-up sits inside the manager's frame, not straight under the root;
+// the tool finds it there, as it shows on a desktop.
+TEST (EditorHost, PopupScreenshotsUnderAWindowManager)
+{
+    if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
+        return;
+
+    struct Case { const char* popup; int width, height; };
+    const Case cases[] = { { "lfo", 325, 214 }, { "formants", 1104, 394 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.popup);
+        juce::TemporaryFile png (".png");
+        int exitCode = 0;
+        const auto log = HostTool::run ("screenshot", { "--open", c.popup, "--out", png.getFile().getFullPathName() }, exitCode);
+        ASSERT_EQ (exitCode, 0) << log;
+
+        const auto shot = juce::ImageFileFormat::loadFrom (png.getFile());
+        EXPECT_EQ (shot.getWidth(), c.width);
+        EXPECT_EQ (shot.getHeight(), c.height);
     }
 }

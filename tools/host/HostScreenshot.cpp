@@ -141,23 +141,34 @@ namespace
         return title;
     }
 
-    /** Screen bounds of the mapped top-level window with this title (a pop-up the plug-in opened). */
-    juce::Rectangle<int> findWindowByTitle (Display* display, const juce::String& title)
+    /** Screen bounds of the mapped top-level window with this title (a pop-up the plug-in opened),
+        inside the frame a window manager may have put around it. */
+    juce::Rectangle<int> findWindowByTitle (Display* display, const juce::String& title, Window under = 0, int depth = 0)
     {
+        if (under == 0)
+            under = DefaultRootWindow (display);
+
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         juce::Rectangle<int> found;
 
-        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        if (XQueryTree (display, under, &root, &parent, &children, &count) == 0)
             return found;
 
-        for (unsigned int i = 0; i < count; ++i)
+        for (unsigned int i = 0; i < count && found.isEmpty(); ++i)
         {
             XWindowAttributes attributes;
+            int x = 0, y = 0;
+            Window child = 0;
+
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+
             if (windowTitle (display, children[i]) == title
-                && XGetWindowAttributes (display, children[i], &attributes) != 0
-                && attributes.map_state == IsViewable)
-                found = { attributes.x, attributes.y, attributes.width, attributes.height };
+                && XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &child) != 0)
+                found = { x, y, attributes.width, attributes.height };
+            else if (depth < 2)
+                found = findWindowByTitle (display, title, children[i], depth + 1);
         }
 
         if (children != nullptr)
