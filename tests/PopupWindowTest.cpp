@@ -518,6 +518,15 @@ namespace
         std::vector<std::thread> threads;
     };
 
+    /** Where the LFO settings of an editor belong: under the gear's left edge, 4 px below it,
+        on the screen where the X server shows the editor. */
+    juce::Rectangle<int> lfoSettingsPlace (InspectableEditor& e)
+    {
+        const auto editor = X11WindowProbe::screenAreaOf (X11WindowProbe::nativeWindowOf (e));
+        const auto gear = e.getLocalArea (&e.lfoSettingsButton, e.lfoSettingsButton.getLocalBounds());
+        return { editor.getX() + gear.getX(), editor.getY() + gear.getBottom() + 4, 325, 214 };
+    }
+
     /** Each pop-up, opened again and again the way a user would, must open with its content at
         its place and at its size, owned by the host's window from the moment it maps. Under a
         window manager the place is the content's, not the frame's. */
@@ -546,11 +555,7 @@ namespace
         // The places the editor gives its pop-ups: the LFO settings under the gear's left edge,
         // "Edit Formants" centred 40 px under "Advanced", a preset dialog centred on the editor
         // at a third of its height. JUCE's own chooser goes where JUCE puts it.
-        const auto lfoPlace = [&]
-        {
-            const auto gear = inEditor (e.lfoSettingsButton);
-            return onScreen ({ gear.getX(), gear.getBottom() + 4, 325, 214 });
-        };
+        const auto lfoPlace = [&] { return lfoSettingsPlace (e); };
         const auto formantsPlace = [&]
         {
             const auto advanced = inEditor (e.advancedButton);
@@ -646,4 +651,27 @@ TEST (PopupWindows, EveryPopupOpensInItsPlaceEveryTimeWithoutAWindowManager)
 {
     if (PrivateDisplay::runsHere (PrivateDisplay::WindowManager::none))
         everyPopupOpensInItsPlaceEveryTime (false);
+}
+
+// Two editors in two host windows, as two instances in a DAW: each opens its pop-ups at its own
+// place, whichever of them JUCE heard from last.
+TEST (PopupWindows, TwoEditorsOpenTheirPopupsEachAtItsOwnPlace)
+{
+    if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::none))
+        return;
+
+    EditorInAHostWindow first ({ 50, 50 }), second ({ 700, 400 });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return first.editorOnScreen() && second.editorOnScreen(); }, 10000));
+
+    for (auto* host : { &second, &first, &second })
+    {
+        auto& e = host->f.e;
+        e.openLfoSettings();
+        const auto window = X11WindowProbe::nativeWindowOf (*e.lfoSettingsWindow);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return X11WindowProbe::isViewable (window); }, 10000));
+        EXPECT_EQ (X11WindowProbe::screenAreaOf (window).toString(), lfoSettingsPlace (e).toString())
+            << "the editor in the host window at " << host->hostWindow.getPosition().toString();
+        e.lfoSettingsWindow->closeButtonPressed();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! X11WindowProbe::isViewable (window); }, 10000));
+    }
 }
