@@ -9,7 +9,7 @@ namespace
         size. JUCE's own hints name the place but leave the gravity north-west, which has a
         manager put its frame's corner there, the content a title bar lower, as long as JUCE
         has not learnt the frame's size, which it can only once the window has mapped. */
-    void settlePlace (juce::ResizableWindow& window)
+    void settlePlace (juce::TopLevelWindow& window)
     {
         auto* peer = window.getPeer();
         auto* display = juce::XWindowSystem::getInstance()->getDisplay();
@@ -30,7 +30,9 @@ namespace
         hints.min_height = hints.max_height = place.getHeight();
         hints.win_gravity = StaticGravity;
 
-        if (auto* limits = window.isResizable() ? window.getConstrainer() : nullptr)
+        auto* resizable = dynamic_cast<juce::ResizableWindow*> (&window);
+
+        if (auto* limits = resizable != nullptr && resizable->isResizable() ? resizable->getConstrainer() : nullptr)
         {
             const auto scale = peer->getPlatformScaleFactor();
             hints.min_width = juce::jmax (1, juce::roundToInt (scale * limits->getMinimumWidth()));
@@ -49,7 +51,7 @@ namespace
     }
 }
 
-void showPopupWindow (juce::ResizableWindow& window, juce::Rectangle<int> place, juce::Component* owner)
+void showPopupWindow (juce::TopLevelWindow& window, juce::Rectangle<int> place, juce::Component* owner)
 {
     window.setBounds (place);
 

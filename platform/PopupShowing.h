@@ -14,4 +14,4 @@
     JUCE's own moves, which take the place as the frame's, would land a frame away. Message
     thread only.
 */
-void showPopupWindow (juce::ResizableWindow& window, juce::Rectangle<int> place, juce::Component* owner);
+void showPopupWindow (juce::TopLevelWindow& window, juce::Rectangle<int> place, juce::Component* owner);
