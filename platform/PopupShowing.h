@@ -8,10 +8,8 @@
 
     A window manager decides where a window goes from what the window says when it is mapped,
     and openbox, like most, never looks again. So the window is put on the desktop, sized,
-    placed and owned first, and only then mapped; its place is marked as the content's own
-    (static gravity), because the frame the manager adds is not known before it maps. A window
-    already showing is moved to place the same way: openbox keeps a gravity once given, and
-    JUCE's own moves, which take the place as the frame's, would land a frame away. Message
-    thread only.
+    placed and owned first, and only then mapped. Its place is the content's own (our JUCE tells
+    the manager so, static gravity, for every move), because the frame the manager adds is not
+    known before it maps. Message thread only.
 */
 void showPopupWindow (juce::TopLevelWindow& window, juce::Rectangle<int> place, juce::Component* owner);

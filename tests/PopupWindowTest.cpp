@@ -4,6 +4,7 @@
 #include "ReadableFailures.h"
 #include "RenderHarness.h"
 #include "WriteCounter.h"
+#include "X11Pointer.h"
 #include "X11WindowProbe.h"
 
 #include "editor/LFOSettingsWindow.h"
@@ -673,5 +674,130 @@ TEST (PopupWindows, TwoEditorsOpenTheirPopupsEachAtItsOwnPlace)
             << "the editor in the host window at " << host->hostWindow.getPosition().toString();
         e.lfoSettingsWindow->closeButtonPressed();
         ASSERT_TRUE (pumpMessagesUntil ([&] { return ! X11WindowProbe::isViewable (window); }, 10000));
+    }
+}
+
+namespace
+{
+    /** The text button of a window's content that reads text, or nullptr. */
+    juce::Button* buttonReading (juce::Component& window, const juce::String& text)
+    {
+        if (auto* button = dynamic_cast<juce::TextButton*> (&window); button != nullptr && button->getButtonText() == text)
+            return button;
+
+        for (auto* child : window.getChildren())
+            if (auto* found = buttonReading (*child, text))
+                return found;
+
+        return nullptr;
+    }
+
+    /** Where a part of a pop-up's content is on the screen, as the X server shows the window. */
+    juce::Point<int> onScreen (juce::Component& popup, juce::Component& part, juce::Point<int> inPart)
+    {
+        const auto window = X11WindowProbe::screenAreaOf (X11WindowProbe::nativeWindowOf (popup));
+        return window.getPosition() + popup.getLocalPoint (&part, inPart);
+    }
+}
+
+// Left open, a pop-up goes on being redrawn, clicked, raised, hidden and shown; JUCE then moves
+// it again and again (after a few idle seconds it redraws from scratch and sets the bounds anew).
+// Its content must stay exactly where it is, the click must reach what was clicked, and a move the
+// program asks for must land where asked.
+TEST (PopupWindows, AShownPopupStaysPutWhateverHappensToItUnderAWindowManager)
+{
+    if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
+        return;
+
+    EditorInAHostWindow host ({ 300, 150 });
+    auto& e = host.f.e;
+    auto& bar = e.presetManager;
+    ASSERT_TRUE (managedAndShown (host)) << "openbox never took the host's window";
+
+    struct Case
+    {
+        const char* name;
+        std::function<juce::TopLevelWindow*()> open;
+        bool keepsItsPlace;          // opened again, it comes back where it was (the preset dialogs are made anew)
+        const char* closingButton;   // a button that closes it with one click, if it has one
+    };
+
+    const Case cases[] = {
+        { "LFO Settings", [&] { e.openLfoSettings(); return e.lfoSettingsWindow.get(); }, true, nullptr },
+        { "Edit Formants", [&] { e.openFormantEditor(); return e.formantEditorWindow.get(); }, true, nullptr },
+        { "Save Preset", [&] { bar.showSaveDialog(); return bar.saveWindow.get(); }, false, "Cancel" },
+        { "Init Preset", [&] { bar.showInitDialog(); return bar.initWindow.get(); }, false, "Cancel" },
+        { "Import / Export", [&] { bar.showImportExportDialog(); return bar.importExportWindow.get(); }, false, nullptr },
+    };
+
+    // Longer than JUCE keeps an idle window's back buffer.
+    constexpr int idleMs = 3500;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto* popup = c.open();
+        ASSERT_NE (popup, nullptr);
+        const auto window = X11WindowProbe::nativeWindowOf (*popup);
+        const auto area = [window] { return X11WindowProbe::screenAreaOf (window).toString(); };
+        const auto settle = [&] (int ms) { X11Pointer::pumpEventsUntil (*popup, [] { return false; }, ms); };
+
+        ASSERT_TRUE (X11Pointer::pumpEventsUntil (*popup, [&]
+        {
+            return X11WindowProbe::isViewable (window) && X11WindowProbe::hasFrameExtents (window);
+        }, 10000)) << "never shown";
+        settle (150);
+        auto place = area();
+
+        // Idle, then redrawn; idle, then clicked on a part that does nothing.
+        settle (idleMs);
+        popup->repaint();
+        settle (300);
+        EXPECT_EQ (area(), place) << "moved when redrawn after idling";
+
+        settle (idleMs);
+        X11Pointer::clickAt (onScreen (*popup, *popup, { 3, popup->getHeight() - 3 }));
+        settle (300);
+        EXPECT_EQ (area(), place) << "moved at a click after idling";
+
+        popup->toFront (true);
+        settle (300);
+        EXPECT_EQ (area(), place) << "moved when brought to the front";
+
+        // Hidden and opened again: back exactly where it was.
+        if (c.keepsItsPlace)
+        {
+            popup->setVisible (false);
+            ASSERT_TRUE (X11Pointer::pumpEventsUntil (*popup, [&] { return ! X11WindowProbe::isViewable (window); }, 10000));
+            ASSERT_EQ (c.open(), popup);
+            ASSERT_TRUE (X11Pointer::pumpEventsUntil (*popup, [&] { return X11WindowProbe::isViewable (window); }, 10000));
+            settle (300);
+            EXPECT_EQ (area(), place) << "not where it was when opened again";
+        }
+
+        // Moved by the program: its content lands where asked, and stays there.
+        const auto asked = X11WindowProbe::screenAreaOf (window).translated (-37, 23);
+        popup->setTopLeftPosition (asked.getPosition());
+        settle (300);
+        EXPECT_EQ (area(), asked.toString()) << "a move did not land where asked";
+        place = asked.toString();
+        settle (idleMs);
+        popup->repaint();
+        settle (300);
+        EXPECT_EQ (area(), place) << "moved after idling where it was moved to";
+
+        // One click on a closing button closes it, however long it was left alone.
+        if (c.closingButton != nullptr)
+        {
+            auto* button = buttonReading (*popup, c.closingButton);
+            ASSERT_NE (button, nullptr);
+            settle (idleMs);
+            X11Pointer::clickAt (onScreen (*popup, *button, button->getLocalBounds().getCentre()));
+            EXPECT_TRUE (X11Pointer::pumpEventsUntil (*popup, [&] { return ! X11WindowProbe::isViewable (window); }, 10000))
+                << "one click on " << c.closingButton << " did not close it";
+        }
+
+        popup->setVisible (false);
+        ASSERT_TRUE (X11Pointer::pumpEventsUntil (*popup, [&] { return ! X11WindowProbe::isViewable (window); }, 10000));
     }
 }
