@@ -3,6 +3,8 @@
 
 #include "MessagePump.h"
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 #include <X11/extensions/XTest.h>
 
 namespace X11Pointer
@@ -43,6 +45,30 @@ namespace X11Pointer
         }
     }
 
+    namespace
+    {
+        /** Has JUCE handle the events Xlib has already read from the server. done() may ask the
+            X server things through JUCE's own connection, and each answer reads whatever events
+            came before it into Xlib's queue, where JUCE, which waits for bytes on the
+            connection, would leave them, the wakes' messages among them. */
+        void handleQueuedEvents()
+        {
+            auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+            if (display == nullptr)
+                return;
+
+            int queued = 0;
+            {
+                juce::XWindowSystemUtilities::ScopedXLock lock;
+                queued = XEventsQueued (display, QueuedAlready);
+            }
+
+            if (queued > 0)
+                juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (ConnectionNumber (display));
+        }
+    }
+
     bool pumpEventsUntil (juce::Component& window, const std::function<bool()>& done, int timeoutMilliseconds)
     {
         auto lastWake = juce::Time::getMillisecondCounter();
@@ -51,6 +77,8 @@ namespace X11Pointer
                                   {
                                       if (done())
                                           return true;
+
+                                      handleQueuedEvents();
 
                                       // Now and then, never so often that the wakes keep JUCE's loop busy.
                                       const auto now = juce::Time::getMillisecondCounter();

@@ -14,9 +14,10 @@ namespace X11Pointer
 
     /** Delivers messages until done() holds or the time is up, as pumpMessagesUntil does,
         making sure that X events are handled as they come. JUCE reads its X connection when
-        bytes wait on it, but every request any code sends meanwhile can read them into XCB's
-        queue, where they sit until the server next sends something: on a real desktop that
-        is soon, in a test maybe never. While waiting, this sends window (a window of this
-        program) an empty message now and then, whose arrival wakes JUCE to handle them all. */
+        bytes wait on it, but every request any code sends meanwhile (done() asking the X server
+        about a window, say) can read them into Xlib's queue, where they sit until the server
+        next sends something: on a real desktop that is soon, in a test maybe never. So events
+        already queued are handed to JUCE here, and window (a window of this program) is sent an
+        empty message now and then, whose arrival wakes JUCE to read the rest. */
     bool pumpEventsUntil (juce::Component& window, const std::function<bool()>& done, int timeoutMilliseconds);
 }
