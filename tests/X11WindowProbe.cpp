@@ -168,7 +168,10 @@ namespace X11WindowProbe
         void watchedMap (::Display* display, ::Window window)
         {
             // Asked on JUCE's own connection, ahead of the map: the owner as the server has it then.
-            ownersWhenMapped[(unsigned long) window] = (long) transientForOf ((unsigned long) window);
+            // Only the first map counts: JUCE maps a window again from toFront, by when an owner
+            // set too late is there.
+            if (ownersWhenMapped.count ((unsigned long) window) == 0)
+                ownersWhenMapped[(unsigned long) window] = (long) transientForOf ((unsigned long) window);
             unwatchedMap (display, window);
         }
     }

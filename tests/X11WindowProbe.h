@@ -37,14 +37,15 @@ namespace X11WindowProbe
     bool hasFrameExtents (unsigned long window);
 
     /** While one lives, notes the owner (WM_TRANSIENT_FOR) that each window JUCE maps has at the
-        moment JUCE asks the X server to map it. One at a time, message thread only. */
+        moment JUCE first asks the X server to map it; later maps (JUCE maps again from toFront)
+        change nothing. One at a time, message thread only. */
     class MapWatch
     {
     public:
         MapWatch();
         ~MapWatch();
 
-        /** The owner window had when it last mapped (0 for none), or -1 if it has not mapped. */
+        /** The owner window had when it first mapped (0 for none), or -1 if it has not mapped. */
         long ownerWhenMapped (unsigned long window) const;
 
         MapWatch (const MapWatch&) = delete;
