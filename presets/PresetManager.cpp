@@ -170,7 +170,7 @@ bool PresetManager::isShowingPopup() const
     auto shows = [] (const auto& window) { return window != nullptr && window->isVisible(); };
 
     return shows (saveWindow) || shows (initWindow) || shows (deleteWindow) || shows (importExportWindow)
-           || presetListCallOut != nullptr || fileChooserOpen;
+           || presetListCallOut != nullptr || (fileChooser != nullptr && fileChooser->isOpen());
 }
 
 void PresetManager::hidePopups()
@@ -184,11 +184,8 @@ void PresetManager::hidePopups()
         presetListCallOut->dismiss();
 
     // Gone without a word to its callback: nothing is imported or exported.
-    if (fileChooserOpen)
-    {
+    if (fileChooser != nullptr && fileChooser->isOpen())
         fileChooser.reset();
-        fileChooserOpen = false;
-    }
 }
 
 //==============================================================================

@@ -47,8 +47,8 @@ public:
     std::unique_ptr<DeletePresetWindow> deleteWindow;
     std::unique_ptr<ImportExportWindow> importExportWindow;
     juce::Component::SafePointer<juce::CallOutBox> presetListCallOut;
+    /** The last chooser launched; it says itself whether it is still open. */
     std::unique_ptr<OwnedFileChooser> fileChooser;
-    bool fileChooserOpen = false;
 
     juce::String currentPresetName;
     bool isUnsavedImport = false;

@@ -215,14 +215,9 @@ void PresetManager::launchFileChooser (std::unique_ptr<OwnedFileChooser> chooser
                                        std::function<void (const OwnedFileChooser&)> done)
 {
     fileChooser = std::move (chooser);
-    fileChooserOpen = true;
     // Without zenity or kdialog JUCE draws its own chooser, a window of ours; like every pop-up,
     // it stays above the window that shows the editor.
-    fileChooser->launchAsync (chooserFlags, [this, done = std::move (done)] (const OwnedFileChooser& finished)
-    {
-        fileChooserOpen = false;
-        done (finished);
-    }, getTopLevelComponent());
+    fileChooser->launchAsync (chooserFlags, std::move (done), getTopLevelComponent());
 }
 
 bool PresetManager::exportToFile (const juce::File& file)
