@@ -5,5 +5,4 @@ DebugPanelWindow::DebugPanelWindow (Torvin_HalcyraAudioProcessor& processor, juc
       panel (processor, vowelSlider)
 {
     installContent (&panel, false);
-    centreWithSize (getWidth(), getHeight());
 }

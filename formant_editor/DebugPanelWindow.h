@@ -3,7 +3,8 @@
 #include "formant_editor/DebugPanel.h"
 #include "platform/HidingWindow.h"
 
-/** The "Edit Formants" pop-up, centred on the screen; its close button only hides it. */
+/** The "Edit Formants" pop-up; whoever opens it gives it its place (showAt). Its close button
+    only hides it. */
 class DebugPanelWindow : public HidingWindow
 {
 public:

@@ -178,16 +178,6 @@ TEST (PopupWindows, BuiltHiddenFixedSizeShownInItsPlaceAndCloseOnlyHides)
     }
 }
 
-TEST (PopupWindows, EditFormantsIsCentredOnTheScreen)
-{
-    RenderHarness h;
-    juce::Slider vowelSlider;
-    DebugPanelWindow window (h.p(), vowelSlider);
-    const auto area = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
-    EXPECT_NEAR (window.getScreenBounds().getCentreX(), area.getCentreX(), 1);
-    EXPECT_NEAR (window.getScreenBounds().getCentreY(), area.getCentreY(), 1);
-}
-
 namespace
 {
     /** The real editor embedded in a stand-in host window, as a plug-in host shows it: in a
