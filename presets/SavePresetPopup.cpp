@@ -1,5 +1,6 @@
 #include "presets/SavePresetPopup.h"
 
+#include "platform/PopupFocus.h"
 #include "presets/PresetManager.h"
 #include "presets/RefusalText.h"
 
@@ -210,6 +211,22 @@ void SavePresetPopup::hideWindow()
 }
 
 //==============================================================================
+void SavePresetWindow::visibilityChanged()
+{
+    HidingWindow::visibilityChanged();
+
+    if (isVisible())
+        focusOnceShown (*this);
+}
+
+void SavePresetWindow::focusGained (FocusChangeType cause)
+{
+    HidingWindow::focusGained (cause);
+
+    if (auto* popup = dynamic_cast<SavePresetPopup*> (getContentComponent()))
+        popup->nameEditor.grabKeyboardFocus();
+}
+
 std::unique_ptr<SavePresetWindow> makeSavePresetWindow (PresetManager& bar)
 {
     return makePresetDialogWindow<SavePresetWindow> ("Save Preset", std::make_unique<SavePresetPopup> (bar));

@@ -44,10 +44,16 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SavePresetPopup)
 };
 
+/** The save dialog's window: once it shows, the keys typed go to the name field, without a
+    click into it first. */
 class SavePresetWindow : public HidingWindow
 {
 public:
     using HidingWindow::HidingWindow;
+
+    void visibilityChanged() override;
+    /** Whatever gives the window the focus gives it to the name field. */
+    void focusGained (FocusChangeType cause) override;
 };
 
 /** The save window, built, placed and shown, with a SavePresetPopup for bar as its content. */

@@ -1,0 +1,110 @@
+#include "EditorHarness.h"
+#include "PrivateDisplay.h"
+#include "X11Pointer.h"
+#include "X11WindowProbe.h"
+#include "XTestKeyboard.h"
+
+#include "presets/PresetManager.h"
+#include "presets/SavePresetPopup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace
+{
+    /** The real editor embedded in a stand-in host window, as a plug-in host shows it: in a
+        window of the host's own (its plug-in area) inside its top-level window. */
+    struct EditorInAHostWindow
+    {
+        EditorInAHostWindow()
+        {
+            hostWindow.setBounds ({ 100, 100, 1100, 500 });
+            hostWindow.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+            hostWindow.setVisible (true);
+            pluginArea.setBounds (0, 0, 1100, 500);
+            pluginArea.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
+            pluginArea.setVisible (true);
+            f.e.addToDesktop (0, pluginArea.getPeer()->getNativeHandle());
+            f.e.setVisible (true);
+        }
+
+        unsigned long client() { return X11WindowProbe::nativeWindowOf (hostWindow); }
+        bool editorOnScreen() { return X11WindowProbe::isViewable (X11WindowProbe::nativeWindowOf (f.e)); }
+
+        juce::Component hostWindow, pluginArea;
+        EditorFixture f;
+    };
+
+    bool isManagedClient (unsigned long window)
+    {
+        const auto clients = X11WindowProbe::managedClients();
+        return window != 0 && std::find (clients.begin(), clients.end(), window) != clients.end();
+    }
+}
+
+// A user who opens the Save dialog types its name at once, without clicking into the field
+// first. JUCE asks for the focus before the window manager has taken the window, too soon to
+// be granted; what focus comes later JUCE gives to the window itself, or, when the dialog is
+// opened again, to nothing at all.
+TEST (PopupFocus, SaveDialogTakesTheKeysTypedAsItShowsUnderAWindowManager)
+{
+    if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
+        return;
+
+    ASSERT_TRUE (XTestKeyboard::available());
+    EditorInAHostWindow host;
+    auto& bar = host.f.e.presetManager;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return isManagedClient (host.client()) && host.editorOnScreen(); }, 60000))
+        << "openbox never took the host's window";
+
+    // As in a DAW: the host's window has the keys when the user opens the dialog.
+    host.hostWindow.toFront (true);
+    ASSERT_TRUE (X11Pointer::pumpEventsUntil (host.hostWindow, [&] { return host.hostWindow.getPeer()->isFocused(); }, 10000))
+        << "the host's window never took the focus";
+
+    struct Case { const char* name; const char* typed; };
+    const Case cases[] = {
+        { "first opening", "abc" },
+        { "opened again after Cancel", "Xyz 42" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        bar.saveButton.triggerClick();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bar.saveWindow != nullptr && bar.saveWindow->isVisible(); }, 10000));
+        auto& window = *bar.saveWindow;
+        auto* popup = dynamic_cast<SavePresetPopup*> (window.getContentComponent());
+        ASSERT_NE (popup, nullptr);
+        const auto id = X11WindowProbe::nativeWindowOf (window);
+
+        // The user sees the dialog framed on the screen, with its name field ready to type into.
+        ASSERT_TRUE (X11Pointer::pumpEventsUntil (window, [&]
+        {
+            return X11WindowProbe::isViewable (id) && X11WindowProbe::hasFrameExtents (id);
+        }, 10000)) << "never shown";
+
+        EXPECT_TRUE (X11Pointer::pumpEventsUntil (window, [&]
+        {
+            return window.getPeer()->isFocused() && popup->nameEditor.hasKeyboardFocus (false);
+        }, 10000)) << "the X server's focus is " << (window.getPeer()->isFocused() ? "" : "not ")
+                   << "in the dialog, the name field has " << (popup->nameEditor.hasKeyboardFocus (false) ? "" : "not ")
+                   << "the keys";
+
+        const auto before = popup->nameEditor.getText();
+        XTestKeyboard::type (c.typed);
+        const auto expected = before + c.typed;
+
+        EXPECT_TRUE (X11Pointer::pumpEventsUntil (window, [&] { return popup->nameEditor.getText() == expected; }, 5000))
+            << "the name field holds \"" << popup->nameEditor.getText() << "\", not \"" << expected << "\"";
+
+        popup->cancelButton.triggerClick();
+        ASSERT_TRUE (X11Pointer::pumpEventsUntil (window, [&] { return ! X11WindowProbe::isViewable (id); }, 10000));
+
+        // Back to the host, as when the user goes on working there before saving again.
+        host.hostWindow.toFront (true);
+        ASSERT_TRUE (X11Pointer::pumpEventsUntil (host.hostWindow, [&] { return host.hostWindow.getPeer()->isFocused(); }, 10000));
+    }
+}
