@@ -2,19 +2,28 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <vector>
 
 /** A fresh, empty home folder for one test, through the real file system: HOME and the
     XDG folders point into it (JUCE and the desktop libraries read both), so neither this
     process nor a program it starts writes into the home of whoever runs the tests. The
-    old values come back and the folder goes when the scope ends. */
+    old values come back when the scope ends, and the folder goes once every program started
+    meanwhile has ended, even one whose own starter ended before it. Linux only. */
 struct ScopedHome
 {
     /** With exists false, HOME names a folder that is not there (a home that cannot be used). */
     explicit ScopedHome (bool exists = true)
     {
+        // A program's own children that outlive it come to us, not to init, so that we can
+        // wait for them before the folder goes (see the destructor).
+        ::prctl (PR_SET_CHILD_SUBREAPER, 1);
+
         for (auto* name : { "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR" })
         {
             const char* old = std::getenv (name);
@@ -47,6 +56,12 @@ struct ScopedHome
                 ::unsetenv (v.name);
         }
 
+        // A program started meanwhile may still be using the home: JUCE leaves gsettings running
+        // after 200 ms, and dconf makes $XDG_RUNTIME_DIR/dconf/user, folders and all, whenever
+        // gsettings gets to it. So the folder goes once they have ended.
+        for (int waited = 0; waited < 10000 && hasChildrenSince (childrenBefore); waited += 10)
+            juce::Thread::sleep (10);
+
         folder.deleteRecursively();
     }
 
@@ -75,6 +90,40 @@ struct ScopedHome
                             .getChildFile ("halcyra-home-" + juce::Uuid().toString());
 
 private:
+    /** The processes still running that this process started, or took over as their subreaper. */
+    static std::vector<int> runningChildren()
+    {
+        std::vector<int> pids;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        {
+            std::ifstream children (task.getChildFile ("children").getFullPathName().toStdString());
+
+            for (int pid = 0; children >> pid;)
+            {
+                std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
+                std::string line;
+                std::getline (stat, line);
+                const auto state = line.rfind (") ");
+
+                // An ended child the process never waited for stays a zombie; it uses nothing.
+                if (state != std::string::npos && state + 2 < line.size() && line[state + 2] != 'Z' && line[state + 2] != 'X')
+                    pids.push_back (pid);
+            }
+        }
+
+        std::sort (pids.begin(), pids.end());
+        return pids;
+    }
+
+    static bool hasChildrenSince (const std::vector<int>& before)
+    {
+        const auto now = runningChildren();
+        return std::any_of (now.begin(), now.end(), [&] (int pid) { return ! std::binary_search (before.begin(), before.end(), pid); });
+    }
+
+    const std::vector<int> childrenBefore = runningChildren();
+
     struct Saved
     {
         const char* name;
