@@ -1,8 +1,9 @@
 #include "EditorHarness.h"
 #include "PrivateDisplay.h"
+#include "X11Keyboard.h"
 #include "X11Pointer.h"
 #include "X11WindowProbe.h"
-#include "XTestKeyboard.h"
+#include "XTestPointer.h"
 
 #include "presets/PresetManager.h"
 #include "presets/SavePresetPopup.h"
@@ -53,7 +54,7 @@ TEST (PopupFocus, SaveDialogTakesTheKeysTypedAsItShowsUnderAWindowManager)
     if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
         return;
 
-    ASSERT_TRUE (XTestKeyboard::available());
+    ASSERT_TRUE (XTestPointer::available());
     EditorInAHostWindow host;
     auto& bar = host.f.e.presetManager;
     ASSERT_TRUE (pumpMessagesUntil ([&] { return isManagedClient (host.client()) && host.editorOnScreen(); }, 60000))
@@ -94,7 +95,7 @@ TEST (PopupFocus, SaveDialogTakesTheKeysTypedAsItShowsUnderAWindowManager)
                    << "the keys";
 
         const auto before = popup->nameEditor.getText();
-        XTestKeyboard::type (c.typed);
+        X11Keyboard::type (c.typed);
         const auto expected = before + c.typed;
 
         EXPECT_TRUE (X11Pointer::pumpEventsUntil (window, [&] { return popup->nameEditor.getText() == expected; }, 5000))
