@@ -17,6 +17,7 @@
 #include "editor/lookandfeel/SocketedKnobLookAndFeel.h"
 #include "engine/PluginProcessor.h"
 #include "formant_editor/DebugPanelWindow.h"
+#include "platform/XErrorFilter.h"
 #include "presets/PresetManager.h"
 
 /** The instrument's window: a fixed 770 x 360 main area and two 110 px side panels
@@ -116,6 +117,9 @@ protected:
     /** Entry of modAmountByDestination for a destination id, or nullptr for an id the boxes don't offer. */
     double* amountForDestination (int firstEntry, int destinationId) noexcept;
 
+    // First, so that it is in before any window of ours and goes after them all: X errors
+    // on the plug-in's connection never reach the host's handler (see XErrorFilter).
+    XErrorFilter::Use xErrorFilter;
     Torvin_HalcyraAudioProcessor& audioProcessor;
 
     juce::Label oscVolLabel;

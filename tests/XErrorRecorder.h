@@ -1,0 +1,94 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <string>
+#include <vector>
+
+/** A host's side of X error handling, for tests of what reaches it: a handler that records,
+    a connection of the host's own, and ways to make errors happen on either connection. Kept
+    apart so that the X headers' macros stay out of the tests. */
+namespace XErrorRecorder
+{
+    struct Error
+    {
+        bool onPluginConnection;   // JUCE's display
+        int errorCode, requestCode;
+        unsigned long resource;
+    };
+
+    /** While it lives, the process's X error handler is one that records every error, as a
+        host's would; the handler it replaced comes back when it goes. One at a time. */
+    class HostHandler
+    {
+    public:
+        HostHandler();
+        ~HostHandler();
+
+        std::vector<Error> errors() const;
+        void clear();
+        /** Each error as "BadWindow on request 15 for 0x..., on the plug-in's connection". */
+        std::string describe() const;
+
+        /** Whether this handler is the process's current one. */
+        bool isCurrent() const;
+        /** Installs it again over whatever is current, as a host may at any time. */
+        void installAgain();
+
+        HostHandler (const HostHandler&) = delete;
+        HostHandler& operator= (const HostHandler&) = delete;
+    };
+
+    /** An X connection of the host's own, to the display JUCE uses. */
+    class HostConnection
+    {
+    public:
+        HostConnection();
+        ~HostConnection();
+
+        bool isOpen() const noexcept { return display != nullptr; }
+
+        /** The id of a window that existed a moment ago and is gone, as a window manager's
+            frame is once the manager has dropped it. */
+        unsigned long goneWindow();
+
+        /** Asks for something about a window that does not exist, and waits for the answer. */
+        void makeBadRequest();
+
+        /** Gives the keyboard focus to a window, reverting to its parent should it unmap, as
+            a window manager or the host does when the user clicks; waits until done. */
+        void focus (unsigned long window);
+
+        /** Sends a window a FocusOut event, which goes to the client that made the window. */
+        void sendFocusOut (unsigned long window);
+
+        HostConnection (const HostConnection&) = delete;
+        HostConnection& operator= (const HostConnection&) = delete;
+
+    private:
+        void* display = nullptr;
+    };
+
+    /** Puts Xlib's default handler in, which prints an error and exits, as a host may leave it. */
+    void useXlibsDefaultHandler();
+
+    /** Asks, on JUCE's connection, for something about a window that does not exist, and
+        waits for the answer. */
+    void makeBadRequestOnPluginConnection();
+
+    /** While it lives, JUCE's XGetInputFocus names a window that is gone. JUCE then asks
+        the X server about it (XQueryTree) as it does about a frame a window manager
+        destroyed in between. One at a time, message thread only. */
+    class FocusOnAGoneWindow
+    {
+    public:
+        explicit FocusOnAGoneWindow (unsigned long goneWindow);
+        ~FocusOnAGoneWindow();
+
+        /** How often JUCE has asked for the focus since this was made. */
+        int asked() const;
+
+        FocusOnAGoneWindow (const FocusOnAGoneWindow&) = delete;
+        FocusOnAGoneWindow& operator= (const FocusOnAGoneWindow&) = delete;
+    };
+}
