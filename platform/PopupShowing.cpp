@@ -2,6 +2,7 @@
 #include "platform/PopupShowing.h"
 
 #include "platform/OwnerWindow.h"
+#include "platform/XErrorFilter.h"
 
 namespace
 {
@@ -23,6 +24,7 @@ namespace
 
 void showPopupWindow (juce::TopLevelWindow& window, juce::Rectangle<int> place, juce::Component* owner)
 {
+    XErrorFilter::renew();
     window.setBounds (place);
 
     if (! window.isOnDesktop())

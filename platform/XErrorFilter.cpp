@@ -72,17 +72,6 @@ namespace
         if (current != filterError)
             x11->xSetErrorHandler (current);
     }
-
-    // A host, or another plug-in, may install a handler of its own while an editor is open;
-    // the editor's refresh keeps asking JUCE about windows meanwhile. Checking costs no trip
-    // to the X server.
-    struct Renewal : juce::Timer
-    {
-        void timerCallback() override { XErrorFilter::renew(); }
-    };
-
-    Renewal renewal;
-    constexpr int renewalMilliseconds = 200;
 }
 
 namespace XErrorFilter
@@ -96,9 +85,7 @@ namespace XErrorFilter
             return;
 
         pluginDisplay = display;
-
-        if (users++ == 0)
-            renewal.startTimer (renewalMilliseconds);
+        ++users;
 
         // Every editor opening checks again: the host may have replaced the filter.
         install();
@@ -112,10 +99,7 @@ namespace XErrorFilter
             return;
 
         if (--users == 0)
-        {
-            renewal.stopTimer();
             uninstall();
-        }
     }
 
     void renew()

@@ -18,8 +18,7 @@ namespace XErrorFilter
 {
     /** Held by each open editor: the first installs the filter in front of the host's handler,
         the last takes it out again, after JUCE's requests so far have been answered, and puts
-        the host's back if nothing replaced the filter meanwhile. While any is held, the filter
-        goes back in front within a moment whenever another handler has been installed over it. */
+        the host's back if nothing replaced the filter meanwhile. */
     class Use
     {
     public:
@@ -31,7 +30,9 @@ namespace XErrorFilter
     };
 
     /** Puts the filter in front of whatever handler is current, unless it is current already;
-        nothing when no Use is held. */
+        nothing when no Use is held. Called as our windows start to matter (an editor opening,
+        a pop-up showing) rather than on a clock: a host that installs a handler of its own on
+        purpose, as GTK's error traps do for a while, keeps it until then. Message thread only. */
     void renew();
 
     /** Whether the filter is the process's current X error handler. */

@@ -1,6 +1,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "XErrorRecorder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <sstream>
@@ -108,6 +109,29 @@ namespace XErrorRecorder
         XSync (d, False);
     }
 
+    bool HostConnection::isOnRoot (unsigned long window)
+    {
+        auto* d = static_cast<::Display*> (display);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (d, (::Window) window, &root, &parent, &children, &count) == 0)
+            return false;
+
+        if (children != nullptr)
+            XFree (children);
+
+        return parent == root;
+    }
+
+    unsigned long HostConnection::focusedWindow()
+    {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus (static_cast<::Display*> (display), &focus, &revert);
+        return focus == PointerRoot ? 0 : (unsigned long) focus;
+    }
+
     void HostConnection::sendFocusOut (unsigned long window)
     {
         auto* d = static_cast<::Display*> (display);
@@ -167,4 +191,63 @@ namespace XErrorRecorder
     }
 
     int FocusOnAGoneWindow::asked() const { return focusAsked.load(); }
+
+    namespace
+    {
+        juce::X11Symbols::XGetInputFocus unslowedGetInputFocus = nullptr;
+        int focusDelayMs = 0;
+        ::Display* lookout = nullptr;   // a connection of its own: its questions make no errors
+        std::atomic<int> goneSince { 0 };
+
+        bool isTopLevel (::Window window)
+        {
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (lookout == nullptr || XQueryTree (lookout, DefaultRootWindow (lookout), &root, &parent, &children, &count) == 0)
+                return false;
+
+            const auto found = std::find (children, children + count, window) != children + count;
+            if (children != nullptr)
+                XFree (children);
+
+            return found;
+        }
+
+        void slowGetInputFocus (::Display* display, ::Window* focus, int* revert)
+        {
+            unslowedGetInputFocus (display, focus, revert);
+            const auto named = *focus;
+            const auto wasTopLevel = named != None && named != PointerRoot && isTopLevel (named);
+
+            if (! wasTopLevel)
+                return;
+
+            juce::Thread::sleep (focusDelayMs);
+
+            if (! isTopLevel (named))
+                ++goneSince;
+        }
+    }
+
+    SlowFocusAnswers::SlowFocusAnswers (int milliseconds)
+    {
+        auto* x11 = juce::X11Symbols::getInstance();
+        jassert (unslowedGetInputFocus == nullptr);
+        lookout = XOpenDisplay (nullptr);
+        focusDelayMs = milliseconds;
+        goneSince = 0;
+        unslowedGetInputFocus = x11->xGetInputFocus;
+        x11->xGetInputFocus = slowGetInputFocus;
+    }
+
+    SlowFocusAnswers::~SlowFocusAnswers()
+    {
+        juce::X11Symbols::getInstance()->xGetInputFocus = unslowedGetInputFocus;
+        unslowedGetInputFocus = nullptr;
+        XCloseDisplay (lookout);
+        lookout = nullptr;
+    }
+
+    int SlowFocusAnswers::namedAWindowGoneSince() const { return goneSince.load(); }
 }

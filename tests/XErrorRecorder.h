@@ -59,6 +59,13 @@ namespace XErrorRecorder
             a window manager or the host does when the user clicks; waits until done. */
         void focus (unsigned long window);
 
+        /** Whether a window's parent is the root window, as a top-level window's is once a
+            window manager has let go of it. */
+        bool isOnRoot (unsigned long window);
+
+        /** The window that has the keyboard focus, as the server has it now (0 for none). */
+        unsigned long focusedWindow();
+
         /** Sends a window a FocusOut event, which goes to the client that made the window. */
         void sendFocusOut (unsigned long window);
 
@@ -90,5 +97,23 @@ namespace XErrorRecorder
 
         FocusOnAGoneWindow (const FocusOnAGoneWindow&) = delete;
         FocusOnAGoneWindow& operator= (const FocusOnAGoneWindow&) = delete;
+    };
+
+    /** While it lives, JUCE's XGetInputFocus takes some milliseconds longer whenever the
+        server's answer names a top-level window (such as a window manager's frame), as on a
+        busy message thread. A window manager that is just destroying that window (the frame
+        of a pop-up that hid, where the focus went) has then done so before JUCE asks the
+        server about it. Counts the answers that named a top-level window gone by the time the
+        call returned. One at a time, message thread only. */
+    class SlowFocusAnswers
+    {
+    public:
+        explicit SlowFocusAnswers (int milliseconds);
+        ~SlowFocusAnswers();
+
+        int namedAWindowGoneSince() const;
+
+        SlowFocusAnswers (const SlowFocusAnswers&) = delete;
+        SlowFocusAnswers& operator= (const SlowFocusAnswers&) = delete;
     };
 }

@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 #include "PrivateDisplay.h"
+#include "X11Pointer.h"
 #include "X11WindowProbe.h"
 #include "XErrorRecorder.h"
 
@@ -11,10 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <atomic>
 #include <functional>
-#include <thread>
-#include <vector>
 
 // A plug-in shares the process's X error handler with its host, whose handler may end the
 // process (GTK's does). Errors on the plug-in's own X connection must stay ours while the
@@ -55,13 +53,16 @@ TEST (XErrors, OnlyTheHostsOwnReachItsHandler)
               },
               false },
             { "a bad request on the host's connection", [&] { host.makeBadRequest(); }, true },
-            { "the host installed its handler again while the pop-up shows",
+            { "the host installed its handler again while the pop-up shows, then a pop-up was shown",
               [&]
               {
+                  // Nothing fights a handler the host put in on purpose...
                   handler.installAgain();
-                  ASSERT_TRUE (pumpMessagesUntil ([] { return XErrorFilter::isCurrent(); }, 10000))
-                      << "the filter never came back in front";
-                  // Until then the host heard of ours: the filter can't tell it was replaced.
+                  pumpMessages (500);
+                  ASSERT_TRUE (handler.isCurrent()) << "replaced while no window of ours started to show";
+                  // ...until one of our windows shows again.
+                  e.openFormantEditor();
+                  ASSERT_TRUE (XErrorFilter::isCurrent()) << "a pop-up shown, and the filter is not in front";
                   handler.clear();
                   XErrorRecorder::makeBadRequestOnPluginConnection();
                   const XErrorRecorder::FocusOnAGoneWindow focus (host.goneWindow());
@@ -163,39 +164,44 @@ namespace
         }, 60000);
     }
 
-    /** Keeps every core busy while it lives, as a host rendering other tracks would. */
-    struct BusyCores
+    /** Notes when a component, or any inside it, has seen a click (the button let go). */
+    struct ClickSeen : juce::MouseListener
     {
-        BusyCores()
-        {
-            for (unsigned i = 0; i < juce::jmax (2u, std::thread::hardware_concurrency()); ++i)
-                threads.emplace_back ([this] { while (! stop.load (std::memory_order_relaxed)) {} });
-        }
+        explicit ClickSeen (juce::Component& c) : component (c) { component.addMouseListener (this, true); }
+        ~ClickSeen() override { component.removeMouseListener (this); }
+        void mouseUp (const juce::MouseEvent&) override { seen = true; }
 
-        ~BusyCores()
-        {
-            stop = true;
-            for (auto& t : threads)
-                t.join();
-        }
-
-        std::atomic<bool> stop { false };
-        std::vector<std::thread> threads;
+        juce::Component& component;
+        bool seen = false;
     };
 
-    template <typename Popup>
-    void clickCancel (juce::Component* window)
+    /** The text button of a window's content that reads text, or nullptr. */
+    juce::Button* buttonReading (juce::Component& window, const juce::String& text)
     {
-        auto* content = dynamic_cast<Popup*> (static_cast<juce::DocumentWindow*> (window)->getContentComponent());
-        ASSERT_NE (content, nullptr);
-        content->cancelButton.triggerClick();
+        if (auto* button = dynamic_cast<juce::TextButton*> (&window); button != nullptr && button->getButtonText() == text)
+            return button;
+
+        for (auto* child : window.getChildren())
+            if (auto* found = buttonReading (*child, text))
+                return found;
+
+        return nullptr;
+    }
+
+    /** Where a part of a pop-up's content is on the screen, as the X server shows the window. */
+    juce::Point<int> onScreen (juce::Component& popup, juce::Component& part, juce::Point<int> inPart)
+    {
+        const auto window = X11WindowProbe::screenAreaOf (X11WindowProbe::nativeWindowOf (popup));
+        return window.getPosition() + popup.getLocalPoint (&part, inPart);
     }
 }
 
-// Openbox drops a pop-up's frame as the pop-up hides, and the focus, which the X server hands
-// to the frame when the focused pop-up unmaps, may name the frame when JUCE asks about it a
-// moment later. Whatever JUCE's questions about such windows make of it stays ours, with the
-// focus moving between the pop-ups and the host's window as a user's clicks move it.
+// A pop-up the user clicked into has the keyboard focus, at times taken by JUCE reverting to
+// the window's parent: when the pop-up hides, the focus goes to openbox's frame around it, and
+// openbox destroys that frame a moment later. JUCE's FocusOut handling asks the server for the
+// focus, then about the window named; with the frame gone in between, the second question
+// fails. Waiting a little after an answer naming a frame, as a busy message thread might, makes
+// that happen a few times in this many openings; whatever JUCE's questions make of it stays ours.
 TEST (XErrors, NoneOfOursReachTheHostAsPopupsOpenAndCloseUnderAWindowManager)
 {
     if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
@@ -211,32 +217,31 @@ TEST (XErrors, NoneOfOursReachTheHostAsPopupsOpenAndCloseUnderAWindowManager)
         auto& bar = e.presetManager;
         ASSERT_TRUE (managedAndShown (host)) << "openbox never took the host's window";
 
-        const auto hide = [] (juce::Component* window) { static_cast<juce::DocumentWindow*> (window)->closeButtonPressed(); };
+        const XErrorRecorder::SlowFocusAnswers slowFocus (10);
 
         struct Case
         {
             const char* name;
             std::function<juce::Component*()> open;
-            std::function<void (juce::Component*)> close;
+            const char* closingButton;   // clicked to close it; without one, the pop-up is hidden
         };
 
         const Case cases[] = {
-            { "Save Preset", [&] { bar.showSaveDialog(); return bar.saveWindow.get(); }, clickCancel<SavePresetPopup> },
-            { "Init Preset", [&] { bar.showInitDialog(); return bar.initWindow.get(); }, clickCancel<InitPresetPopup> },
-            { "Delete Preset", [&] { bar.showDeleteDialog ("Some preset", {}); return bar.deleteWindow.get(); }, clickCancel<DeletePresetPopup> },
-            { "Import / Export", [&] { bar.showImportExportDialog(); return bar.importExportWindow.get(); }, hide },
-            { "LFO Settings", [&] { e.openLfoSettings(); return e.lfoSettingsWindow.get(); }, hide },
-            { "Edit Formants", [&] { e.openFormantEditor(); return e.formantEditorWindow.get(); }, hide },
+            { "Save Preset", [&] { bar.showSaveDialog(); return bar.saveWindow.get(); }, "Cancel" },
+            { "Init Preset", [&] { bar.showInitDialog(); return bar.initWindow.get(); }, "Cancel" },
+            { "Delete Preset", [&] { bar.showDeleteDialog ("Some preset", {}); return bar.deleteWindow.get(); }, "Cancel" },
+            { "Import / Export", [&] { bar.showImportExportDialog(); return bar.importExportWindow.get(); }, nullptr },
+            { "LFO Settings", [&] { e.openLfoSettings(); return e.lfoSettingsWindow.get(); }, nullptr },
+            { "Edit Formants", [&] { e.openFormantEditor(); return e.formantEditorWindow.get(); }, nullptr },
         };
 
-        constexpr int rounds = 50;
+        const auto pumpUntil = [&] (const std::function<bool()>& done) { return X11Pointer::pumpEventsUntil (e, done, 10000); };
+
+        constexpr int rounds = 20;
 
         for (int round = 0; round < rounds; ++round)
         {
             SCOPED_TRACE ("round " + std::to_string (round + 1));
-            std::unique_ptr<BusyCores> busy;
-            if (round % 2 == 1)
-                busy = std::make_unique<BusyCores>();
 
             for (const auto& c : cases)
             {
@@ -244,22 +249,39 @@ TEST (XErrors, NoneOfOursReachTheHostAsPopupsOpenAndCloseUnderAWindowManager)
                 auto* popup = c.open();
                 ASSERT_NE (popup, nullptr);
                 const auto window = X11WindowProbe::nativeWindowOf (*popup);
-                ASSERT_TRUE (pumpMessagesUntil ([&]
-                {
-                    return X11WindowProbe::isViewable (window) && X11WindowProbe::hasFrameExtents (window);
-                }, 10000)) << "never shown";
+                ASSERT_TRUE (pumpUntil ([&] { return X11WindowProbe::isViewable (window) && X11WindowProbe::hasFrameExtents (window); }))
+                    << "never shown";
 
-                // The user clicks the host's window, then the pop-up again, and closes it.
-                user.focus (host.client());
-                pumpMessages (10);
-                user.focus (window);
-                pumpMessages (10);
-                c.close (popup);
-                ASSERT_TRUE (pumpMessagesUntil ([&] { return ! X11WindowProbe::isViewable (window); }, 10000))
+                // The user clicks into it, on a part that does nothing...
+                {
+                    ClickSeen click (*popup);
+                    X11Pointer::clickAt (onScreen (*popup, *popup, { 3, popup->getHeight() - 3 }));
+                    ASSERT_TRUE (pumpUntil ([&] { return click.seen && user.focusedWindow() == window; }))
+                        << "never got the click and the keyboard focus";
+                }
+
+                // ...and closes it.
+                if (c.closingButton != nullptr)
+                {
+                    auto* button = buttonReading (*popup, c.closingButton);
+                    ASSERT_NE (button, nullptr);
+                    X11Pointer::clickAt (onScreen (*popup, *button, button->getLocalBounds().getCentre()));
+                }
+                else
+                {
+                    static_cast<juce::DocumentWindow*> (popup)->closeButtonPressed();
+                }
+
+                // Openbox has let go of it once it is back on the root window. Asked on a connection
+                // of the test's own: a question on JUCE's would read JUCE's events ahead of it.
+                ASSERT_TRUE (pumpUntil ([&] { return user.focusedWindow() != window && user.isOnRoot (window); }))
                     << "never hidden";
-                pumpMessages (10);
+                X11Pointer::pumpEventsUntil (e, [] { return false; }, 50);
             }
         }
+
+        // Otherwise the pass above proves nothing.
+        EXPECT_GT (slowFocus.namedAWindowGoneSince(), 0) << "JUCE never asked about a frame openbox had destroyed";
     }
 
     EXPECT_TRUE (handler.errors().empty()) << handler.describe();
