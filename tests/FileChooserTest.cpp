@@ -135,9 +135,26 @@ namespace
         mapped may reach nothing. */
     void clickWhenOver (juce::Component& pump, juce::Point<int> at, juce::Component& part)
     {
-        XTestPointer::moveTo (at);
-        EXPECT_TRUE (X11Pointer::pumpEventsUntil (pump, [&] { return part.isMouseOver (true); }, 5000))
-            << "the pointer never reached " << part.getName();
+        // A hand never stands still: a move that reached the window while the window manager
+        // held the pointer (framing or focusing a window) is followed by another.
+        bool over = false;
+
+        for (int attempt = 0; attempt < 4 && ! over; ++attempt)
+        {
+            XTestPointer::moveTo (at + juce::Point<int> (attempt % 2, 0));
+            over = X11Pointer::pumpEventsUntil (pump, [&]
+            {
+                auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+                return under == &part || part.isParentOf (under);
+            }, 1500);
+        }
+
+        const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+        auto* under = mouse.getComponentUnderMouse();
+        EXPECT_TRUE (over) << "the pointer never reached " << part.getName() << " at " << at.toString()
+                           << "; JUCE has the mouse at " << mouse.getScreenPosition().toString() << " over "
+                           << (under != nullptr ? typeid (*under).name() : "nothing")
+                           << (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() ? ", a button held" : "");
         X11Pointer::clickAt (at);
     }
 
@@ -314,8 +331,10 @@ namespace
             }
 
             if (c.goesOn)
+            {
                 ASSERT_TRUE (X11Pointer::pumpEventsUntil (host.hostWindow, [&] { return goneOn > 0; }, 10000))
                     << (c.exporting ? "nothing exported" : "nothing imported");
+            }
 
             EXPECT_TRUE (X11Pointer::pumpEventsUntil (host.hostWindow, [&] { return ! X11WindowProbe::isViewable (chooser.window); }, 5000))
                 << "the chooser stayed on screen";
