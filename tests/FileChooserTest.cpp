@@ -1,6 +1,7 @@
 #include "EditorHarness.h"
 #include "PresetTestSupport.h"
 #include "PrivateDisplay.h"
+#include "StandInHost.h"
 #include "X11Keyboard.h"
 #include "X11Pointer.h"
 #include "X11WindowProbe.h"
@@ -17,30 +18,10 @@
 // JUCE's own file chooser, drawn where there is no desktop dialog, driven through its own
 // controls with the X server's pointer and keyboard, as a user would.
 
+using StandInHost::PathWithoutNativeChoosers;
+
 namespace
 {
-    /** A PATH holding `which` alone: JUCE looks for zenity and kdialog, finds neither, and draws
-        its own file chooser. It looks once per program, so this comes before the first chooser
-        (the tests that use it run in a child program of their own). */
-    struct PathWithoutNativeChoosers
-    {
-        PathWithoutNativeChoosers()
-        {
-            folder.createDirectory();
-            juce::File ("/usr/bin/which").createSymbolicLink (folder.getChildFile ("which"), true);
-            ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~PathWithoutNativeChoosers()
-        {
-            ::setenv ("PATH", oldPath.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        const juce::String oldPath { std::getenv ("PATH") };
-        const juce::File folder { juce::File::createTempFile ("path") };
-    };
-
     /** Says when the state is read, as an export does to write it. */
     struct StateReadWatch : Torvin_HalcyraAudioProcessor
     {

@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 #include "PrivateDisplay.h"
+#include "StandInHost.h"
 #include "X11Keyboard.h"
 #include "X11Pointer.h"
 #include "X11WindowProbe.h"
@@ -13,37 +14,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace
-{
-    /** The real editor embedded in a stand-in host window, as a plug-in host shows it: in a
-        window of the host's own (its plug-in area) inside its top-level window. */
-    struct EditorInAHostWindow
-    {
-        EditorInAHostWindow()
-        {
-            hostWindow.setBounds ({ 100, 100, 1100, 500 });
-            hostWindow.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            hostWindow.setVisible (true);
-            pluginArea.setBounds (0, 0, 1100, 500);
-            pluginArea.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
-            pluginArea.setVisible (true);
-            f.e.addToDesktop (0, pluginArea.getPeer()->getNativeHandle());
-            f.e.setVisible (true);
-        }
-
-        unsigned long client() { return X11WindowProbe::nativeWindowOf (hostWindow); }
-        bool editorOnScreen() { return X11WindowProbe::isViewable (X11WindowProbe::nativeWindowOf (f.e)); }
-
-        juce::Component hostWindow, pluginArea;
-        EditorFixture f;
-    };
-
-    bool isManagedClient (unsigned long window)
-    {
-        const auto clients = X11WindowProbe::managedClients();
-        return window != 0 && std::find (clients.begin(), clients.end(), window) != clients.end();
-    }
-}
+using namespace StandInHost;
 
 // A user who opens the Save dialog types its name at once, without clicking into the field
 // first. JUCE asks for the focus before the window manager has taken the window, too soon to
@@ -57,7 +28,7 @@ TEST (PopupFocus, SaveDialogTakesTheKeysTypedAsItShowsUnderAWindowManager)
     ASSERT_TRUE (XTestPointer::available());
     EditorInAHostWindow host;
     auto& bar = host.f.e.presetManager;
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return isManagedClient (host.client()) && host.editorOnScreen(); }, 60000))
+    ASSERT_TRUE (managedAndShown (host))
         << "openbox never took the host's window";
 
     // As in a DAW: the host's window has the keys when the user opens the dialog.

@@ -2,6 +2,7 @@
 #include "PresetTestSupport.h"
 #include "PrivateDisplay.h"
 #include "ReadableFailures.h"
+#include "StandInHost.h"
 #include "RenderHarness.h"
 #include "WriteCounter.h"
 #include "X11Pointer.h"
@@ -21,6 +22,8 @@
 #include <thread>
 #include <typeinfo>
 #include <vector>
+
+using namespace StandInHost;
 
 namespace
 {
@@ -180,41 +183,6 @@ TEST (PopupWindows, BuiltHiddenFixedSizeShownInItsPlaceAndCloseOnlyHides)
 
 namespace
 {
-    /** The real editor embedded in a stand-in host window, as a plug-in host shows it: in a
-        window of the host's own (its plug-in area) inside its top-level window. */
-    struct EditorInAHostWindow
-    {
-        explicit EditorInAHostWindow (juce::Point<int> position = { 100, 100 })
-        {
-            hostWindow.setBounds ({ position.x, position.y, 1100, 500 });
-            hostWindow.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            hostWindow.setVisible (true);
-            pluginArea.setBounds (0, 0, 1100, 500);
-            pluginArea.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
-            pluginArea.setVisible (true);
-            f.e.addToDesktop (0, pluginArea.getPeer()->getNativeHandle());
-            f.e.setVisible (true);
-        }
-
-        unsigned long client() { return X11WindowProbe::nativeWindowOf (hostWindow); }
-        bool editorOnScreen() { return X11WindowProbe::isViewable (X11WindowProbe::nativeWindowOf (f.e)); }
-
-        juce::Component hostWindow, pluginArea;
-        EditorFixture f;
-    };
-
-    bool isManagedClient (unsigned long window)
-    {
-        const auto clients = X11WindowProbe::managedClients();
-        return window != 0 && std::find (clients.begin(), clients.end(), window) != clients.end();
-    }
-
-    /** Waits until the window manager has taken the host's window and shows the editor in it. */
-    bool managedAndShown (EditorInAHostWindow& host)
-    {
-        return pumpMessagesUntil ([&] { return isManagedClient (host.client()) && host.editorOnScreen(); }, 60000);
-    }
-
     /** The ancestor whose parent is the root: under a reparenting manager, its frame. */
     unsigned long childOfTheRootHolding (unsigned long window)
     {
@@ -222,28 +190,6 @@ namespace
             window = X11WindowProbe::parentOf (window);
         return window;
     }
-
-    /** A PATH holding `which` alone: JUCE looks for zenity and kdialog, finds neither, and draws
-        its own file chooser. It looks once per program, so this comes before the first chooser
-        (the tests that use it run in a child program of their own). */
-    struct PathWithoutNativeChoosers
-    {
-        PathWithoutNativeChoosers()
-        {
-            folder.createDirectory();
-            juce::File ("/usr/bin/which").createSymbolicLink (folder.getChildFile ("which"), true);
-            ::setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~PathWithoutNativeChoosers()
-        {
-            ::setenv ("PATH", oldPath.toRawUTF8(), 1);
-            folder.deleteRecursively();
-        }
-
-        const juce::String oldPath { std::getenv ("PATH") };
-        const juce::File folder { juce::File::createTempFile ("path") };
-    };
 
     /** The window of the file chooser JUCE draws itself, once launched (it is modal). */
     juce::Component* juceFileChooserWindow()
@@ -667,29 +613,6 @@ TEST (PopupWindows, TwoEditorsOpenTheirPopupsEachAtItsOwnPlace)
     }
 }
 
-namespace
-{
-    /** The text button of a window's content that reads text, or nullptr. */
-    juce::Button* buttonReading (juce::Component& window, const juce::String& text)
-    {
-        if (auto* button = dynamic_cast<juce::TextButton*> (&window); button != nullptr && button->getButtonText() == text)
-            return button;
-
-        for (auto* child : window.getChildren())
-            if (auto* found = buttonReading (*child, text))
-                return found;
-
-        return nullptr;
-    }
-
-    /** Where a part of a pop-up's content is on the screen, as the X server shows the window. */
-    juce::Point<int> onScreen (juce::Component& popup, juce::Component& part, juce::Point<int> inPart)
-    {
-        const auto window = X11WindowProbe::screenAreaOf (X11WindowProbe::nativeWindowOf (popup));
-        return window.getPosition() + popup.getLocalPoint (&part, inPart);
-    }
-}
-
 // Left open, a pop-up goes on being redrawn, clicked, raised, hidden and shown; JUCE then moves
 // it again and again (after a few idle seconds it redraws from scratch and sets the bounds anew).
 // Its content must stay exactly where it is, the click must reach what was clicked, and a move the
@@ -746,7 +669,7 @@ TEST (PopupWindows, AShownPopupStaysPutWhateverHappensToItUnderAWindowManager)
         EXPECT_EQ (area(), place) << "moved when redrawn after idling";
 
         settle (idleMs);
-        X11Pointer::clickAt (onScreen (*popup, *popup, { 3, popup->getHeight() - 3 }));
+        X11Pointer::clickAt (screenPointOf (*popup, *popup, { 3, popup->getHeight() - 3 }));
         settle (300);
         EXPECT_EQ (area(), place) << "moved at a click after idling";
 
@@ -782,7 +705,7 @@ TEST (PopupWindows, AShownPopupStaysPutWhateverHappensToItUnderAWindowManager)
             auto* button = buttonReading (*popup, c.closingButton);
             ASSERT_NE (button, nullptr);
             settle (idleMs);
-            X11Pointer::clickAt (onScreen (*popup, *button, button->getLocalBounds().getCentre()));
+            X11Pointer::clickAt (screenPointOf (*popup, *button, button->getLocalBounds().getCentre()));
             EXPECT_TRUE (X11Pointer::pumpEventsUntil (*popup, [&] { return ! X11WindowProbe::isViewable (window); }, 10000))
                 << "one click on " << c.closingButton << " did not close it";
         }

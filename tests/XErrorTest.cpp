@@ -1,5 +1,6 @@
 #include "EditorHarness.h"
 #include "PrivateDisplay.h"
+#include "StandInHost.h"
 #include "X11Pointer.h"
 #include "X11WindowProbe.h"
 #include "XErrorRecorder.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+using namespace StandInHost;
 
 // A plug-in shares the process's X error handler with its host, whose handler may end the
 // process (GTK's does). Errors on the plug-in's own X connection must stay ours while the
@@ -131,39 +134,6 @@ TEST (XErrorsDeathTest, BehindTheFilterXlibsDefaultStillEndsTheProcessOnTheHosts
 
 namespace
 {
-    /** The real editor embedded in a stand-in host window, as a plug-in host shows it: in a
-        window of the host's own (its plug-in area) inside its top-level window. */
-    struct EditorInAHostWindow
-    {
-        EditorInAHostWindow()
-        {
-            hostWindow.setBounds ({ 100, 100, 1100, 500 });
-            hostWindow.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-            hostWindow.setVisible (true);
-            pluginArea.setBounds (0, 0, 1100, 500);
-            pluginArea.addToDesktop (0, hostWindow.getPeer()->getNativeHandle());
-            pluginArea.setVisible (true);
-            f.e.addToDesktop (0, pluginArea.getPeer()->getNativeHandle());
-            f.e.setVisible (true);
-        }
-
-        unsigned long client() { return X11WindowProbe::nativeWindowOf (hostWindow); }
-        bool editorOnScreen() { return X11WindowProbe::isViewable (X11WindowProbe::nativeWindowOf (f.e)); }
-
-        juce::Component hostWindow, pluginArea;
-        EditorFixture f;
-    };
-
-    /** Waits until the window manager has taken the host's window and shows the editor in it. */
-    bool managedAndShown (EditorInAHostWindow& host)
-    {
-        return pumpMessagesUntil ([&]
-        {
-            const auto clients = X11WindowProbe::managedClients();
-            return std::find (clients.begin(), clients.end(), host.client()) != clients.end() && host.editorOnScreen();
-        }, 60000);
-    }
-
     /** Notes when a component, or any inside it, has seen a click (the button let go). */
     struct ClickSeen : juce::MouseListener
     {
@@ -174,26 +144,6 @@ namespace
         juce::Component& component;
         bool seen = false;
     };
-
-    /** The text button of a window's content that reads text, or nullptr. */
-    juce::Button* buttonReading (juce::Component& window, const juce::String& text)
-    {
-        if (auto* button = dynamic_cast<juce::TextButton*> (&window); button != nullptr && button->getButtonText() == text)
-            return button;
-
-        for (auto* child : window.getChildren())
-            if (auto* found = buttonReading (*child, text))
-                return found;
-
-        return nullptr;
-    }
-
-    /** Where a part of a pop-up's content is on the screen, as the X server shows the window. */
-    juce::Point<int> onScreen (juce::Component& popup, juce::Component& part, juce::Point<int> inPart)
-    {
-        const auto window = X11WindowProbe::screenAreaOf (X11WindowProbe::nativeWindowOf (popup));
-        return window.getPosition() + popup.getLocalPoint (&part, inPart);
-    }
 }
 
 // A pop-up the user clicked into has the keyboard focus, at times taken by JUCE reverting to
@@ -255,7 +205,7 @@ TEST (XErrors, NoneOfOursReachTheHostAsPopupsOpenAndCloseUnderAWindowManager)
                 // The user clicks into it, on a part that does nothing...
                 {
                     ClickSeen click (*popup);
-                    X11Pointer::clickAt (onScreen (*popup, *popup, { 3, popup->getHeight() - 3 }));
+                    X11Pointer::clickAt (screenPointOf (*popup, *popup, { 3, popup->getHeight() - 3 }));
                     ASSERT_TRUE (pumpUntil ([&] { return click.seen && user.focusedWindow() == window; }))
                         << "never got the click and the keyboard focus";
                 }
@@ -265,7 +215,7 @@ TEST (XErrors, NoneOfOursReachTheHostAsPopupsOpenAndCloseUnderAWindowManager)
                 {
                     auto* button = buttonReading (*popup, c.closingButton);
                     ASSERT_NE (button, nullptr);
-                    X11Pointer::clickAt (onScreen (*popup, *button, button->getLocalBounds().getCentre()));
+                    X11Pointer::clickAt (screenPointOf (*popup, *button, button->getLocalBounds().getCentre()));
                 }
                 else
                 {
