@@ -435,26 +435,6 @@ TEST (PopupWindows, KeptInsideTheUserAreaOfTheEditorsDisplayOnlyWhereTheyWouldNo
 
 namespace
 {
-    /** Keeps every core busy while it lives, as a host rendering other tracks would. */
-    struct BusyCores
-    {
-        BusyCores()
-        {
-            for (unsigned i = 0; i < juce::jmax (2u, std::thread::hardware_concurrency()); ++i)
-                threads.emplace_back ([this] { while (! stop.load (std::memory_order_relaxed)) {} });
-        }
-
-        ~BusyCores()
-        {
-            stop = true;
-            for (auto& t : threads)
-                t.join();
-        }
-
-        std::atomic<bool> stop { false };
-        std::vector<std::thread> threads;
-    };
-
     /** Where the LFO settings of an editor belong: under the gear's left edge, 4 px below it,
         on the screen where the X server shows the editor. */
     juce::Rectangle<int> lfoSettingsPlace (InspectableEditor& e)

@@ -7,7 +7,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 /** The pieces of a plug-in host that the window tests stand in for. */
 namespace StandInHost
@@ -88,4 +91,24 @@ namespace StandInHost
         const auto window = X11WindowProbe::screenAreaOf (X11WindowProbe::nativeWindowOf (popup));
         return window.getPosition() + popup.getLocalPoint (&part, inPart);
     }
+
+    /** Keeps every core busy while it lives, as a host rendering other tracks would. */
+    struct BusyCores
+    {
+        BusyCores()
+        {
+            for (unsigned i = 0; i < juce::jmax (2u, std::thread::hardware_concurrency()); ++i)
+                threads.emplace_back ([this] { while (! stop.load (std::memory_order_relaxed)) {} });
+        }
+
+        ~BusyCores()
+        {
+            stop = true;
+            for (auto& t : threads)
+                t.join();
+        }
+
+        std::atomic<bool> stop { false };
+        std::vector<std::thread> threads;
+    };
 }

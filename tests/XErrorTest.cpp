@@ -187,11 +187,15 @@ TEST (XErrors, NoneOfOursReachTheHostAsPopupsOpenAndCloseUnderAWindowManager)
 
         const auto pumpUntil = [&] (const std::function<bool()>& done) { return X11Pointer::pumpEventsUntil (e, done, 10000); };
 
-        constexpr int rounds = 20;
+        constexpr int rounds = 40;
 
         for (int round = 0; round < rounds; ++round)
         {
             SCOPED_TRACE ("round " + std::to_string (round + 1));
+            // Every third round the host is busy rendering, as it often is.
+            std::unique_ptr<BusyCores> busy;
+            if (round % 3 == 2)
+                busy = std::make_unique<BusyCores>();
 
             for (const auto& c : cases)
             {
