@@ -119,7 +119,7 @@ protected:
 
     // First, so that it is in before any window of ours and goes after them all: X errors
     // on the plug-in's connection never reach the host's handler (see XErrorFilter).
-    XErrorFilter::Use xErrorFilter;
+    XErrorFilter::Use xErrorFilter { *this };
     Torvin_HalcyraAudioProcessor& audioProcessor;
 
     juce::Label oscVolLabel;

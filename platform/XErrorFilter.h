@@ -8,24 +8,46 @@
     JUCE installs none in a plug-in. An error on JUCE's connection, which JUCE's calls make
     whenever a window they ask about is gone in between (say a window manager's frame of a
     pop-up that just hid), would go to the host's handler; GTK's, like Xlib's default, ends
-    the process. While an editor is open, the filter's handler sits in front of the host's:
-    it drops errors on JUCE's connection and hands every other one to the handler it found
-    (for Xlib's default, it does what that does: prints the error and exits).
+    the process. While a window of ours may exist, the filter's handler sits in front of the
+    host's: it drops errors on JUCE's connection and hands every other one on.
+
+    Others share the handler too: the host's error traps save it and put it back later, other
+    libraries wrap it, and another copy of this library (the same plug-in found in two folders,
+    or another product built on this code) has a filter of its own. So:
+    - the filter hands an error to the handler it last went in front of; should the chain come
+      back into it on the same thread, that handler hands errors on to the filter, and each
+      return goes one handler further back. Every handler in the chain sees an error once, and
+      two filters that each went in front of the other never call each other forever;
+    - once it has been installed, the library stays loaded for the life of the process, since
+      anyone may hold the handler and call it later;
+    - with no window of ours left it drops nothing, and whoever still calls it gets the
+      handler it first went in front of.
 
     The handler can run on any thread that uses Xlib; its state is atomic. The rest is for
     the message thread. */
 namespace XErrorFilter
 {
-    /** Held by each open editor: the first installs the filter in front of the host's handler,
-        the last takes it out again, after JUCE's requests so far have been answered, and puts
-        the host's back if nothing replaced the filter meanwhile. */
-    class Use
+    /** Held by each open editor: the filter is in front of the host's handler while the
+        editor or the top-level window it lies in exists (a host may destroy its own window
+        first, and then every request JUCE makes about ours fails). The first puts the
+        filter in front; once the last is gone, JUCE's requests so far answered, the handler
+        the filter went in front of is current again, unless another was put over ours
+        meanwhile. */
+    class Use : private juce::ComponentListener
     {
     public:
-        Use();
-        ~Use();
+        explicit Use (juce::Component& editor);
+        ~Use() override;
 
     private:
+        struct Hold;
+
+        void componentParentHierarchyChanged (juce::Component&) override;
+        void lendToTopLevel();
+
+        juce::Component& editor;
+        juce::ReferenceCountedObjectPtr<juce::ReferenceCountedObject> hold;
+
         JUCE_DECLARE_NON_COPYABLE (Use)
     };
 

@@ -5,6 +5,7 @@
 
 #include "PrivateDisplay.h"
 #include "SharedRunLoopFrame.h"
+#include "ShownEditor.h"
 #include "Vst3Bundle.h"
 #include "X11HostWindow.h"
 #include "XTestPointer.h"
@@ -18,92 +19,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-    /** An instance's editor as a host shows it: the controller's view, given the shared
-        frame, attached to a host window of its own. Closing it removes the view first. */
-    class ShownEditor
-    {
-    public:
-        ShownEditor (Vst3Instance& instance, SharedRunLoopFrame& frameIn, juce::Point<int> topLeft)
-            : frame (frameIn), view (instance.editController().createView (Vst::ViewType::kEditor))
-        {
-            ViewRect size;
-            if (view == nullptr || view->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue
-                || view->getSize (&size) != kResultOk)
-                return;
-
-            window = std::make_unique<X11HostWindow> (juce::Rectangle<int> (topLeft.x, topLeft.y, size.getWidth(), size.getHeight()));
-            frame.setWindowResizer (view.get(), [this] (int width, int height) { window->setSize (width, height); });
-            view->setFrame (&frame);
-            attached = view->attached (reinterpret_cast<void*> (window->id()), kPlatformTypeX11EmbedWindowID) == kResultOk;
-        }
-
-        ~ShownEditor()
-        {
-            if (attached)
-                view->removed();
-            if (view != nullptr)
-            {
-                view->setFrame (nullptr);
-                frame.forgetView (view.get());
-            }
-        }
-
-        bool isAttached() const noexcept { return attached; }
-
-        /** What the screen shows of an area of the editor. */
-        juce::Image picture (juce::Rectangle<int> area) const
-        {
-            return XTestPointer::grabScreen (area + window->screenBounds().getPosition());
-        }
-
-        /** The editor has painted something: a window it has not painted is one colour. */
-        bool isPainted() const
-        {
-            const auto image = picture (window->screenBounds().withZeroOrigin());
-            for (int y = 0; y < image.getHeight(); ++y)
-                for (int x = 0; x < image.getWidth(); ++x)
-                    if (image.getPixelAt (x, y) != image.getPixelAt (0, 0))
-                        return true;
-            return false;
-        }
-
-        /** Clicks the real pointer's left button at a point of the editor. */
-        void click (juce::Point<int> point) const
-        {
-            XTestPointer::moveTo (point + window->screenBounds().getPosition());
-            XTestPointer::press (1);
-            XTestPointer::release (1);
-        }
-
-        /** Serves the loop, as the host's own does, until done() holds or the time is up. */
-        bool serveUntil (const std::function<bool()>& done, std::chrono::seconds limit = 30s) const
-        {
-            const auto end = std::chrono::steady_clock::now() + limit;
-            auto nextWake = std::chrono::steady_clock::now();
-
-            while (! done())
-            {
-                const auto now = std::chrono::steady_clock::now();
-                if (now > end)
-                    return false;
-
-                if (now >= nextWake)
-                {
-                    window->wakeEmbedded();
-                    nextWake = now + 20ms;
-                }
-                frame.dispatch (10ms);
-            }
-            return true;
-        }
-
-    private:
-        SharedRunLoopFrame& frame;
-        Vst3Ptr<IPlugView> view;
-        std::unique_ptr<X11HostWindow> window;
-        bool attached = false;
-    };
-
     bool samePixels (const juce::Image& a, const juce::Image& b)
     {
         if (a.getBounds() != b.getBounds())

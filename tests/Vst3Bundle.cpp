@@ -2,7 +2,12 @@
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 
+#include <pluginterfaces/vst/ivstevents.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -146,4 +151,105 @@ Vst::ParamID Vst3Instance::parameterTitled (const std::u16string& title) const
     }
 
     return Vst::kNoParamId;
+}
+
+namespace
+{
+    /** The host's list of events for one block. */
+    class EventList final : public Vst::IEventList
+    {
+    public:
+        void clear() { events.clear(); }
+
+        int32 PLUGIN_API getEventCount() override { return (int32) events.size(); }
+
+        tresult PLUGIN_API getEvent (int32 index, Vst::Event& e) override
+        {
+            if (index < 0 || index >= (int32) events.size())
+                return kInvalidArgument;
+            e = events[(size_t) index];
+            return kResultOk;
+        }
+
+        tresult PLUGIN_API addEvent (Vst::Event& e) override
+        {
+            events.push_back (e);
+            return kResultOk;
+        }
+
+        tresult PLUGIN_API queryInterface (const TUID interfaceId, void** object) override
+        {
+            if (FUnknownPrivate::iidEqual (interfaceId, FUnknown_iid) || FUnknownPrivate::iidEqual (interfaceId, Vst::IEventList_iid))
+            {
+                *object = static_cast<Vst::IEventList*> (this);
+                return kResultOk;
+            }
+            *object = nullptr;
+            return kNoInterface;
+        }
+
+        // Lives on the caller's stack.
+        uint32 PLUGIN_API addRef() override { return 1; }
+        uint32 PLUGIN_API release() override { return 1; }
+
+    private:
+        std::vector<Vst::Event> events;
+    };
+}
+
+float Vst3Instance::peakOfANote()
+{
+    auto processor = queryAs<Vst::IAudioProcessor> (component.get(), Vst::IAudioProcessor_iid);
+    if (processor == nullptr)
+        return -1.0f;
+
+    constexpr int32 blockSize = 512;
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, 48000.0 };
+    if (processor->setupProcessing (setup) != kResultOk)
+        return -1.0f;
+
+    component->activateBus (Vst::kEvent, Vst::kInput, 0, true);
+    component->activateBus (Vst::kAudio, Vst::kOutput, 0, true);
+    if (component->setActive (true) != kResultOk)
+        return -1.0f;
+    processor->setProcessing (true);
+
+    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+    float* channels[] = { left.data(), right.data() };
+    Vst::AudioBusBuffers output {};
+    output.numChannels = 2;
+    output.channelBuffers32 = channels;
+
+    EventList events;
+    Vst::ProcessData data {};
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = blockSize;
+    data.numOutputs = 1;
+    data.outputs = &output;
+    data.inputEvents = &events;
+
+    float peak = 0.0f;
+
+    for (int block = 0; block < 94; ++block)
+    {
+        events.clear();
+        if (block == 0)
+        {
+            Vst::Event on {};
+            on.type = Vst::Event::kNoteOnEvent;
+            on.noteOn.pitch = 57;
+            on.noteOn.velocity = 0.8f;
+            on.noteOn.noteId = -1;
+            events.addEvent (on);
+        }
+
+        processor->process (data);
+        for (int i = 0; i < blockSize; ++i)
+            peak = std::max ({ peak, std::abs (left[(size_t) i]), std::abs (right[(size_t) i]) });
+    }
+
+    processor->setProcessing (false);
+    component->setActive (false);
+    return peak;
 }

@@ -60,6 +60,10 @@ public:
     /** The id of the parameter with this title, or kNoParamId. */
     Steinberg::Vst::ParamID parameterTitled (const std::u16string& title) const;
 
+    /** Plays a note as a host does (48 kHz, blocks of 512) for about a second and returns
+        the loudest sample of the output; -1 when the component would not play. */
+    float peakOfANote();
+
 private:
     Vst3Ptr<Steinberg::Vst::IComponent> component;
     Vst3Ptr<Steinberg::Vst::IEditController> controller;

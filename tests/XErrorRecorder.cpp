@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <cstring>
 #include <sstream>
+#include <utility>
 
 namespace XErrorRecorder
 {
@@ -17,9 +19,11 @@ namespace XErrorRecorder
         int record (::Display* display, XErrorEvent* error)
         {
             const std::lock_guard<std::mutex> lock (recordedLock);
-            recorded.push_back ({ display == juce::XWindowSystem::getInstance()->getDisplay(),
+            // Without creating JUCE's windowing here: a test of other copies' windows has none.
+            const auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating();
+            recorded.push_back ({ windowing != nullptr && display == windowing->getDisplay(),
                                   (int) error->error_code, (int) error->request_code,
-                                  (unsigned long) error->resourceid });
+                                  (unsigned long) error->resourceid, display });
             return 0;
         }
 
@@ -52,9 +56,14 @@ namespace XErrorRecorder
 
     std::string HostHandler::describe() const
     {
+        return describe (errors());
+    }
+
+    std::string HostHandler::describe (const std::vector<Error>& list)
+    {
         std::ostringstream text;
 
-        for (const auto& e : errors())
+        for (const auto& e : list)
         {
             char name[128] = {};
             XGetErrorText (pluginDisplay(), e.errorCode, name, (int) sizeof (name));
@@ -143,6 +152,103 @@ namespace XErrorRecorder
         XSendEvent (d, (::Window) window, False, NoEventMask, &event);
         XSync (d, False);
     }
+
+    int HostConnection::windowsTitled (const char* title)
+    {
+        auto* d = static_cast<::Display*> (display);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) == 0)
+            return 0;
+
+        int found = 0;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            XTextProperty name {};
+
+            // JUCE writes its titles as UTF-8, which XFetchName does not read.
+            if (XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+                && XGetWMName (d, children[i], &name) != 0 && name.value != nullptr)
+                found += std::strcmp (reinterpret_cast<const char*> (name.value), title) == 0 ? 1 : 0;
+
+            if (name.value != nullptr)
+                XFree (name.value);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return found;
+    }
+
+    //==============================================================================
+    namespace
+    {
+        XErrorHandler wrapped = nullptr;
+        std::atomic<int> wrapperSaw { 0 };
+
+        int wrapAndHandOn (::Display* display, XErrorEvent* error)
+        {
+            ++wrapperSaw;
+            return wrapped != nullptr ? wrapped (display, error) : 0;
+        }
+    }
+
+    WrappingHandler::WrappingHandler()
+    {
+        wrapperSaw = 0;
+        wrapped = XSetErrorHandler (wrapAndHandOn);
+    }
+
+    WrappingHandler::~WrappingHandler()
+    {
+        const auto current = XSetErrorHandler (wrapped);
+        if (current != wrapAndHandOn)
+            XSetErrorHandler (current);
+    }
+
+    int WrappingHandler::seen() const { return wrapperSaw.load(); }
+
+    bool WrappingHandler::isCurrent() const
+    {
+        const auto current = XSetErrorHandler (wrapAndHandOn);
+        XSetErrorHandler (current);
+        return current == wrapAndHandOn;
+    }
+
+    namespace
+    {
+        XErrorHandler savedByTrap = nullptr;
+        std::atomic<int> trapSwallowed { 0 };
+
+        int swallow (::Display*, XErrorEvent*)
+        {
+            ++trapSwallowed;
+            return 0;
+        }
+    }
+
+    ErrorTrap::ErrorTrap()
+    {
+        trapSwallowed = 0;
+        savedByTrap = XSetErrorHandler (swallow);
+    }
+
+    ErrorTrap::~ErrorTrap()
+    {
+        restore();
+    }
+
+    void ErrorTrap::restore()
+    {
+        if (! std::exchange (restored, true))
+            XSetErrorHandler (savedByTrap);
+    }
+
+    int ErrorTrap::trapped() const { return trapSwallowed.load(); }
 
     //==============================================================================
     void useXlibsDefaultHandler()

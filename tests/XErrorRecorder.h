@@ -15,6 +15,7 @@ namespace XErrorRecorder
         bool onPluginConnection;   // JUCE's display
         int errorCode, requestCode;
         unsigned long resource;
+        const void* display;
     };
 
     /** While it lives, the process's X error handler is one that records every error, as a
@@ -29,6 +30,7 @@ namespace XErrorRecorder
         void clear();
         /** Each error as "BadWindow on request 15 for 0x..., on the plug-in's connection". */
         std::string describe() const;
+        static std::string describe (const std::vector<Error>&);
 
         /** Whether this handler is the process's current one. */
         bool isCurrent() const;
@@ -47,6 +49,9 @@ namespace XErrorRecorder
         ~HostConnection();
 
         bool isOpen() const noexcept { return display != nullptr; }
+
+        /** The connection, as an Error names it. */
+        const void* handle() const noexcept { return display; }
 
         /** The id of a window that existed a moment ago and is gone, as a window manager's
             frame is once the manager has dropped it. */
@@ -69,11 +74,51 @@ namespace XErrorRecorder
         /** Sends a window a FocusOut event, which goes to the client that made the window. */
         void sendFocusOut (unsigned long window);
 
+        /** How many top-level windows with this title are on the screen. */
+        int windowsTitled (const char* title);
+
         HostConnection (const HostConnection&) = delete;
         HostConnection& operator= (const HostConnection&) = delete;
 
     private:
         void* display = nullptr;
+    };
+
+    /** While it lives, a handler over the one that was current notes every error and hands it
+        to that one, as libraries that wrap the handler do; it puts that one back when it goes,
+        if it is still current. One at a time. */
+    class WrappingHandler
+    {
+    public:
+        WrappingHandler();
+        ~WrappingHandler();
+
+        /** How many errors it has seen. */
+        int seen() const;
+        bool isCurrent() const;
+
+        WrappingHandler (const WrappingHandler&) = delete;
+        WrappingHandler& operator= (const WrappingHandler&) = delete;
+    };
+
+    /** A host's error trap: saves the current handler and installs one that swallows every
+        error, until restore() puts the saved one back (whatever is current by then). One at a
+        time. */
+    class ErrorTrap
+    {
+    public:
+        ErrorTrap();
+        ~ErrorTrap();
+
+        void restore();
+        /** How many errors it has swallowed. */
+        int trapped() const;
+
+        ErrorTrap (const ErrorTrap&) = delete;
+        ErrorTrap& operator= (const ErrorTrap&) = delete;
+
+    private:
+        bool restored = false;
     };
 
     /** Puts Xlib's default handler in, which prints an error and exits, as a host may leave it. */

@@ -1,0 +1,321 @@
+// The built bundle as hosts load it, sharing the process's one X error handler with the host,
+// with other libraries that wrap it, with the host's error traps, and with another copy of
+// itself loaded from a second folder (the same plug-in found twice, or another product built
+// on this code). Whatever they do, and in whatever order editors open and close, an error on
+// the host's own connection reaches the host's handler exactly once, none of the plug-in's
+// does, and the process neither hangs nor crashes. Each case runs in a process of its own.
+#include <gtest/gtest.h>
+
+#include "PrivateDisplay.h"
+#include "SharedRunLoopFrame.h"
+#include "ShownEditor.h"
+#include "Vst3Bundle.h"
+#include "Watchdog.h"
+#include "XErrorRecorder.h"
+#include "XTestPointer.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+    enum class Act
+    {
+        open,                    // the host shows the instance's editor
+        close,                   // and closes it: removes the view, then destroys its window
+        closeAfterWindowGone,    // its window is destroyed first, then the view is removed
+        unload,                  // deletes the copy's instances and unloads its module
+        showPopup,               // the user opens "LFO Settings" in the editor
+        wrap,                    // a library wraps the current handler, handing on what it does not handle
+        trap,                    // the host saves the current handler and traps errors for a while
+        endTrap                  // and puts back the handler it saved
+    };
+
+    // Instances: two of the first copy of the library, one of the second.
+    enum Instance { a = 0, a2 = 1, b = 2 };
+    constexpr int copyOf (int instance) { return instance == b ? 1 : 0; }
+    const char* const instanceNames[] = { "A", "A2", "B" };
+
+    struct Step
+    {
+        Act act;
+        int instance = a;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        // With one copy and nobody else's handler left: the host's is current again at the end.
+        bool hostsHandlerCurrentAtTheEnd = false;
+    };
+
+    std::string describe (const Step& step)
+    {
+        static const char* const acts[] = { "open", "close", "close after its window is gone", "unload",
+                                            "show a pop-up in", "wrap the handler", "trap errors", "end the trap" };
+        const auto act = std::string (acts[(int) step.act]);
+        return step.act == Act::wrap || step.act == Act::trap || step.act == Act::endTrap
+                   ? act
+                   : act + " " + instanceNames[step.instance];
+    }
+
+    /** Every order in which the editors of A and B can open and close, each once, one order
+        after another: the chain the two filters leave behind meets every next order. */
+    std::vector<Step> everyOrderOfTwoCopies()
+    {
+        std::vector<Step> steps;
+        const int orders[][4] = { { 0, 1, 2, 3 }, { 0, 1, 3, 2 }, { 0, 2, 1, 3 }, { 1, 0, 2, 3 }, { 1, 0, 3, 2 }, { 1, 3, 0, 2 } };
+        // 0 opens A, 1 opens B, 2 closes A, 3 closes B
+        for (const auto& order : orders)
+        {
+            for (const auto event : order)
+            {
+                const auto instance = (event % 2 == 0) ? a : b;
+                steps.push_back ({ event < 2 ? Act::open : Act::close, instance });
+            }
+        }
+        return steps;
+    }
+
+    const Case cases[] = {
+        { "OneCopyTwoEditors",
+          { { Act::open, a }, { Act::open, a2 }, { Act::showPopup, a }, { Act::close, a }, { Act::close, a2 } },
+          true },
+        { "TwoCopiesTheFirstOpenedAgainOverTheSecond",
+          { { Act::open, a }, { Act::open, b }, { Act::close, a }, { Act::open, a }, { Act::close, b }, { Act::close, a } } },
+        { "TwoCopiesTheFirstUnloadedUnderTheSecond",
+          { { Act::open, a }, { Act::open, b }, { Act::close, a }, { Act::unload, a }, { Act::showPopup, b }, { Act::close, b } } },
+        { "OneCopyUnloadedWhileTheHostsTrapHoldsItsFilter",
+          { { Act::open, a }, { Act::trap }, { Act::close, a }, { Act::unload, a }, { Act::endTrap } } },
+        { "OneCopyUnderAWrappingLibraryThenAPopup",
+          { { Act::open, a }, { Act::wrap }, { Act::showPopup, a }, { Act::open, a2 }, { Act::close, a }, { Act::close, a2 } } },
+        { "OneCopyClosedUnderAWrappingLibrary",
+          { { Act::open, a }, { Act::wrap }, { Act::close, a }, { Act::open, a }, { Act::close, a } } },
+        { "OneCopyWhoseHostWindowGoesBeforeTheView",
+          { { Act::open, a }, { Act::showPopup, a }, { Act::closeAfterWindowGone, a }, { Act::open, a }, { Act::close, a } },
+          true },
+        { "TwoCopiesInEveryOrderOfOpeningAndClosing", everyOrderOfTwoCopies() },
+    };
+
+    /** A host with the bundle at two paths, its own X error handler and connection, and one
+        run loop for every editor, as Ardour has. */
+    class Host
+    {
+    public:
+        Host()
+        {
+            const juce::File built (HALCYRA_VST3_PATH);
+            folder.createDirectory();
+            const auto copy = folder.getChildFile (built.getFileName());
+            copied = built.copyDirectoryTo (copy);
+            paths = { built.getFullPathName().toStdString(), copy.getFullPathName().toStdString() };
+        }
+
+        ~Host()
+        {
+            for (auto& e : editors)
+                e.reset();
+            for (auto& i : instances)
+                i.reset();
+            for (auto& m : modules)
+                m.reset();
+            folder.deleteRecursively();
+        }
+
+        bool ready() const { return copied && connection.isOpen(); }
+
+        /** Does one step; empty if it went as a host expects, else what went wrong. */
+        std::string perform (const Step& step)
+        {
+            const auto i = step.instance;
+
+            switch (step.act)
+            {
+                case Act::open:
+                {
+                    if (auto problem = load (copyOf (i)); ! problem.empty())
+                        return problem;
+                    if (instances[(size_t) i] == nullptr)
+                        instances[(size_t) i] = std::make_unique<Vst3Instance> (*modules[(size_t) copyOf (i)]);
+                    if (! instances[(size_t) i]->valid())
+                        return "no instance";
+                    editors[(size_t) i] = std::make_unique<ShownEditor> (*instances[(size_t) i], frame, places[(size_t) i]);
+                    if (! editors[(size_t) i]->isAttached())
+                        return "the view was not attached";
+                    if (! editors[(size_t) i]->serveUntil ([&] { return editors[(size_t) i]->isPainted(); }))
+                        return "the editor never painted";
+                    return {};
+                }
+
+                case Act::close:
+                    editors[(size_t) i].reset();
+                    serveFor (100ms);
+                    return {};
+
+                case Act::closeAfterWindowGone:
+                    editors[(size_t) i]->closeAfterTheHostWindowIsGone();
+                    editors[(size_t) i].reset();
+                    serveFor (100ms);
+                    return {};
+
+                case Act::unload:
+                {
+                    const auto copy = copyOf (i);
+                    for (int other = 0; other < (int) instances.size(); ++other)
+                    {
+                        if (copyOf (other) == copy)
+                        {
+                            editors[(size_t) other].reset();
+                            instances[(size_t) other].reset();
+                        }
+                    }
+                    modules[(size_t) copy].reset();
+                    return {};
+                }
+
+                case Act::showPopup:
+                {
+                    auto& editor = *editors[(size_t) i];
+                    const auto before = connection.windowsTitled ("LFO Settings");
+                    editor.click (lfoSettingsButton);
+                    if (! editor.serveUntil ([&] { return connection.windowsTitled ("LFO Settings") > before; }))
+                        return "\"LFO Settings\" never showed";
+                    return {};
+                }
+
+                case Act::wrap:
+                    wrapper = std::make_unique<XErrorRecorder::WrappingHandler>();
+                    return {};
+
+                case Act::trap:
+                    trap = std::make_unique<XErrorRecorder::ErrorTrap>();
+                    return {};
+
+                case Act::endTrap:
+                    trap->restore();
+                    trap.reset();
+                    return {};
+            }
+
+            return "an unknown step";
+        }
+
+        /** Whether the host's own error went to its handler exactly once (to its trap instead,
+            while it traps errors), and nothing else did since the last check; describes what
+            was wrong. */
+        std::string hostsErrorReachedItOnce()
+        {
+            const auto before = handler.errors();
+            const auto seenByWrapper = wrapper != nullptr ? wrapper->seen() : 0;
+            const auto trapped = trap != nullptr ? trap->trapped() : 0;
+            const auto expected = trap != nullptr ? 0u : 1u;
+
+            // Hung, the host would never come back from its request: report rather than wait.
+            runWithWatchdog ([this] { connection.makeBadRequest(); }, 20s, "the host's request with an error");
+
+            const auto after = handler.errors();
+            handler.clear();
+            std::string problems;
+
+            if (! before.empty())
+                problems += "errors reached the host's handler that are not its own:\n" + handler.describe (before);
+
+            if (after.size() != before.size() + expected)
+                problems += "the host's own error reached its handler " + std::to_string (after.size() - before.size())
+                            + " times\n";
+            else if (expected == 1 && (after.back().display != connection.handle() || after.back().errorCode != 3 /* BadWindow */))
+                problems += "what reached the host's handler is not its own error: " + handler.describe ({ after.back() });
+
+            if (trap != nullptr && trap->trapped() != trapped + 1)
+                problems += "the host's trap caught its error " + std::to_string (trap->trapped() - trapped) + " times\n";
+
+            if (wrapper != nullptr && trap == nullptr && wrapper->seen() != seenByWrapper + 1)
+                problems += "the wrapping handler saw the error " + std::to_string (wrapper->seen() - seenByWrapper) + " times\n";
+
+            return problems;
+        }
+
+        bool hostsHandlerIsCurrent() const { return handler.isCurrent(); }
+
+    private:
+        std::string load (int copy)
+        {
+            if (modules[(size_t) copy] == nullptr)
+                modules[(size_t) copy] = std::make_unique<Vst3Bundle> (paths[(size_t) copy]);
+            return modules[(size_t) copy]->error();
+        }
+
+        void serveFor (std::chrono::milliseconds time)
+        {
+            const auto end = std::chrono::steady_clock::now() + time;
+            while (std::chrono::steady_clock::now() < end)
+                frame.dispatch (10ms);
+        }
+
+        // The gear under "Vibrato", in the editor's pixels with the side panels closed.
+        static constexpr juce::Point<int> lfoSettingsButton { 552, 234 };
+
+        XErrorRecorder::HostHandler handler;   // the host's, in before any plug-in is loaded
+        XErrorRecorder::HostConnection connection;
+        std::unique_ptr<XErrorRecorder::WrappingHandler> wrapper;
+        std::unique_ptr<XErrorRecorder::ErrorTrap> trap;
+
+        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halcyra-copy", "") };
+        bool copied = false;
+        std::array<std::string, 2> paths;
+        std::array<std::unique_ptr<Vst3Bundle>, 2> modules;
+        SharedRunLoopFrame frame;
+        std::array<std::unique_ptr<Vst3Instance>, 3> instances;
+        std::array<std::unique_ptr<ShownEditor>, 3> editors;
+        const std::array<juce::Point<int>, 3> places { { { 0, 0 }, { 0, 500 }, { 820, 0 } } };
+    };
+
+    void PrintTo (const Case& c, std::ostream* out) { *out << c.name; }
+
+    class SharedXErrorHandler : public ::testing::TestWithParam<Case>
+    {
+    };
+}
+
+TEST_P (SharedXErrorHandler, TheHostsErrorsReachItOnceAndNoneOfOurs)
+{
+    if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::none))
+        return;
+    ASSERT_TRUE (XTestPointer::available());
+
+    const auto& c = GetParam();
+    Host host;
+    ASSERT_TRUE (host.ready());
+
+    // A step that never returns (two handlers calling each other) cannot be stopped: report it.
+    StallWatchdog watchdog (60s, "a host's step");
+
+    for (size_t index = 0; index < c.steps.size(); ++index)
+    {
+        const auto& step = c.steps[index];
+        const auto name = "step " + std::to_string (index + 1) + ": " + describe (step);
+        SCOPED_TRACE (name);
+        std::fprintf (stderr, "%s\n", name.c_str());   // seen above a crash or a hang
+        watchdog.beginStep ((long long) index);
+
+        ASSERT_EQ (host.perform (step), "");
+        EXPECT_EQ (host.hostsErrorReachedItOnce(), "");
+    }
+
+    if (c.hostsHandlerCurrentAtTheEnd)
+    {
+        EXPECT_TRUE (host.hostsHandlerIsCurrent()) << "every editor has closed, and the host's handler is not current";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, SharedXErrorHandler, ::testing::ValuesIn (cases),
+                          [] (const ::testing::TestParamInfo<Case>& param) { return std::string (param.param.name); });
