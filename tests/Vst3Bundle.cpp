@@ -71,6 +71,15 @@ Vst3Bundle::Vst3Bundle (const std::string& bundlePath)
         problem = "GetPluginFactory returned no factory";
 }
 
+bool Vst3Bundle::isLoaded (const std::string& bundlePath)
+{
+    auto* library = ::dlopen (libraryIn (bundlePath).c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr)
+        return false;
+    ::dlclose (library);
+    return true;
+}
+
 Vst3Bundle::~Vst3Bundle()
 {
     factory.reset();

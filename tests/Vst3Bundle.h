@@ -27,6 +27,9 @@ public:
     explicit Vst3Bundle (const std::string& bundlePath);
     ~Vst3Bundle();
 
+    /** Whether the bundle's library is in the process, loaded by anyone. */
+    static bool isLoaded (const std::string& bundlePath);
+
     /** Empty once loaded, else what went wrong. */
     const std::string& error() const noexcept { return problem; }
 
