@@ -6,6 +6,7 @@
 #include <mutex>
 #include <cstring>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 namespace XErrorRecorder
@@ -249,6 +250,56 @@ namespace XErrorRecorder
     }
 
     int ErrorTrap::trapped() const { return trapSwallowed.load(); }
+
+    namespace
+    {
+        juce::X11Symbols::XSetErrorHandler unwrappedSetErrorHandler = nullptr;
+        std::thread errorMaker;
+        std::atomic<bool> errorMade { false };
+
+        XErrorHandler swapThenMakeAnError (XErrorHandler handler)
+        {
+            const auto previous = unwrappedSetErrorHandler (handler);
+
+            if (! errorMaker.joinable())
+            {
+                errorMaker = std::thread ([]
+                {
+                    HostConnection host;
+                    host.makeBadRequest();
+                    errorMade = true;
+                });
+
+                // Long enough for the error to reach the new handler, on any machine.
+                for (int waited = 0; waited < 300 && ! errorMade; waited += 5)
+                    juce::Thread::sleep (5);
+            }
+
+            return previous;
+        }
+    }
+
+    ErrorRightAfterTheNextSwap::ErrorRightAfterTheNextSwap()
+    {
+        auto* x11 = juce::X11Symbols::getInstance();
+        jassert (unwrappedSetErrorHandler == nullptr);
+        errorMade = false;
+        unwrappedSetErrorHandler = x11->xSetErrorHandler;
+        x11->xSetErrorHandler = swapThenMakeAnError;
+    }
+
+    ErrorRightAfterTheNextSwap::~ErrorRightAfterTheNextSwap()
+    {
+        juce::X11Symbols::getInstance()->xSetErrorHandler = unwrappedSetErrorHandler;
+        unwrappedSetErrorHandler = nullptr;
+        if (errorMaker.joinable())
+            errorMaker.join();
+    }
+
+    bool ErrorRightAfterTheNextSwap::happened() const
+    {
+        return errorMade.load();
+    }
 
     //==============================================================================
     void useXlibsDefaultHandler()

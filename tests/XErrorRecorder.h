@@ -121,6 +121,23 @@ namespace XErrorRecorder
         bool restored = false;
     };
 
+    /** While it lives, the first time JUCE swaps the process's handler, an error happens on
+        the host's connection on another thread right after the swap, and the swap does not
+        return for a moment: that error meets a handler just put in, before JUCE's caller has
+        gone on. One at a time, message thread only. */
+    class ErrorRightAfterTheNextSwap
+    {
+    public:
+        ErrorRightAfterTheNextSwap();
+        ~ErrorRightAfterTheNextSwap();
+
+        /** Whether the error has been made (and the thread that made it is done). */
+        bool happened() const;
+
+        ErrorRightAfterTheNextSwap (const ErrorRightAfterTheNextSwap&) = delete;
+        ErrorRightAfterTheNextSwap& operator= (const ErrorRightAfterTheNextSwap&) = delete;
+    };
+
     /** Puts Xlib's default handler in, which prints an error and exits, as a host may leave it. */
     void useXlibsDefaultHandler();
 

@@ -115,6 +115,23 @@ TEST (XErrors, OnlyTheHostsOwnReachItsHandler)
     EXPECT_FALSE (errors[1].onPluginConnection);
 }
 
+// The filter goes in with one swap of the process's handler, and only then learns which handler
+// it replaced. An error on another thread in between must still reach the host's handler, once.
+TEST (XErrors, AnErrorOnAnotherThreadAsTheFilterGoesInStillReachesTheHost)
+{
+    XErrorRecorder::HostHandler handler;
+    {
+        const XErrorRecorder::ErrorRightAfterTheNextSwap error;
+        EditorFixture f;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return error.happened(); }, 10000)) << "the error never happened";
+    }
+
+    const auto errors = handler.errors();
+    ASSERT_EQ (errors.size(), 1u) << handler.describe();
+    EXPECT_FALSE (errors[0].onPluginConnection);
+    EXPECT_EQ (errors[0].requestCode, 8);   // X_MapWindow
+}
+
 // In front of Xlib's default handler, the filter does what that does with the host's errors:
 // prints them and ends the process.
 TEST (XErrorsDeathTest, BehindTheFilterXlibsDefaultStillEndsTheProcessOnTheHostsErrors)
