@@ -30,7 +30,7 @@ namespace
 
     int filterError (::Display* display, XErrorEvent* error)
     {
-        // Brief: the message thread is between two plain stores.
+        // In, but not yet told which handler it replaced: that takes the message thread a moment.
         while (replacing.load())
             std::this_thread::yield();
 

@@ -16,8 +16,9 @@
     or another product built on this code) has a filter of its own. So:
     - the filter hands an error to the handler it last went in front of; should the chain come
       back into it on the same thread, that handler hands errors on to the filter, and each
-      return goes one handler further back. Every handler in the chain sees an error once, and
-      two filters that each went in front of the other never call each other forever;
+      return goes one handler further back, down to the one current before the filter first
+      went in. The host's handler sees each of its errors once, and two filters that each went
+      in front of the other never call each other forever;
     - once it has been installed, the library stays loaded for the life of the process, since
       anyone may hold the handler and call it later;
     - with no window of ours left it drops nothing, and whoever still calls it gets the
