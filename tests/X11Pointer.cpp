@@ -69,6 +69,22 @@ namespace X11Pointer
         }
     }
 
+    void handleEventsSentSoFar()
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+        if (display == nullptr)
+            return;
+
+        {
+            // The answer to a round trip comes after every event sent before it.
+            juce::XWindowSystemUtilities::ScopedXLock lock;
+            juce::X11Symbols::getInstance()->xSync (display, False);
+        }
+
+        handleQueuedEvents();
+    }
+
     bool pumpEventsUntil (juce::Component& window, const std::function<bool()>& done, int timeoutMilliseconds)
     {
         auto lastWake = juce::Time::getMillisecondCounter();

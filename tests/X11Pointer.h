@@ -20,4 +20,7 @@ namespace X11Pointer
         already queued are handed to JUCE here, and window (a window of this program) is sent an
         empty message now and then, whose arrival wakes JUCE to read the rest. */
     bool pumpEventsUntil (juce::Component& window, const std::function<bool()>& done, int timeoutMilliseconds);
+
+    /** Has JUCE handle, now, every event the X server has sent this program so far. */
+    void handleEventsSentSoFar();
 }

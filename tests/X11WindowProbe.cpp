@@ -176,6 +176,22 @@ namespace X11WindowProbe
         }
     }
 
+    ServerGrab::ServerGrab()
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xGrabServer (display);
+        juce::X11Symbols::getInstance()->xSync (display, False);
+    }
+
+    ServerGrab::~ServerGrab()
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xUngrabServer (display);
+        juce::X11Symbols::getInstance()->xFlush (display);
+    }
+
     MapWatch::MapWatch()
     {
         auto* x11 = juce::X11Symbols::getInstance();

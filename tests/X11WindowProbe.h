@@ -54,4 +54,16 @@ namespace X11WindowProbe
 
     /** Asks a running window manager to show another desktop (_NET_CURRENT_DESKTOP), counted from 0. */
     void showDesktop (int desktop);
+
+    /** While one lives the X server serves this program alone, so a window manager acts on
+        what we ask only afterwards, as a busy one would. Keep it short. */
+    class ServerGrab
+    {
+    public:
+        ServerGrab();
+        ~ServerGrab();
+
+        ServerGrab (const ServerGrab&) = delete;
+        ServerGrab& operator= (const ServerGrab&) = delete;
+    };
 }
