@@ -213,13 +213,6 @@ namespace XErrorRecorder
 
     int WrappingHandler::seen() const { return wrapperSaw.load(); }
 
-    bool WrappingHandler::isCurrent() const
-    {
-        const auto current = XSetErrorHandler (wrapAndHandOn);
-        XSetErrorHandler (current);
-        return current == wrapAndHandOn;
-    }
-
     namespace
     {
         XErrorHandler savedByTrap = nullptr;

@@ -95,7 +95,6 @@ namespace XErrorRecorder
 
         /** How many errors it has seen. */
         int seen() const;
-        bool isCurrent() const;
 
         WrappingHandler (const WrappingHandler&) = delete;
         WrappingHandler& operator= (const WrappingHandler&) = delete;
