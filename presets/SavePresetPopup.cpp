@@ -71,7 +71,9 @@ void SavePresetPopup::resetToSaveMode()
 void SavePresetPopup::prepareForSave (const juce::String& name)
 {
     resetToSaveMode();
-    nameEditor.setText (name, true);
+    // Quietly: a change message would, once the message thread ran, put this name back over
+    // whatever was typed in the meantime. The Save button is updated here instead.
+    nameEditor.setText (name, false);
     updateSaveButtonState();
 }
 
@@ -81,7 +83,7 @@ void SavePresetPopup::prepareForRename (const juce::String& oldName)
     dialogMode = 1;
     oldPresetName = oldName;
     nameLabel.setText ("Rename " + quotedPresetName (oldName) + "?", juce::dontSendNotification);
-    nameEditor.setText (oldName, true);
+    nameEditor.setText (oldName, false);   // quietly, as in prepareForSave
     confirmButton.setButtonText ("Rename");
     updateSaveButtonState();
 }

@@ -5,6 +5,7 @@
 #include "platform/SpecialFolders.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace PresetTestSupport;
@@ -180,6 +181,37 @@ TEST_F (PresetDialogs, TypedNamesLoseForbiddenCharactersAndStopAtFortyCharacters
     EXPECT_EQ (popup.nameEditor.getText(), longName);
     popup.confirmClicked();
     EXPECT_TRUE (presetFile (longName).existsAsFile());
+}
+
+// A quick typist's first keys land before the message thread has run again; nothing the
+// dialog did on opening may later put the prefilled name back over them.
+TEST_F (PresetDialogs, KeysTypedTheMomentADialogOpensAreKept)
+{
+    const struct { const char* dialog; std::function<void()> open; const char* label; } cases[] = {
+        { "save",   [&] { e.bar->showSaveDialog(); },          "Preset Name" },
+        { "rename", [&] { e.bar->showRenameDialog ("Other"); }, "Rename \"Other\"?" },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.open();
+        auto& popup = savePopupOf (*e.bar);
+        ASSERT_EQ (popup.nameLabel.getText(), c.label) << c.dialog;
+
+        popup.nameEditor.selectAll();
+        popup.nameEditor.insertTextAtCaret ("Quick");
+        pumpMessages (100);
+
+        EXPECT_EQ (popup.nameEditor.getText(), "Quick") << c.dialog;
+        EXPECT_TRUE (popup.confirmButton.isEnabled()) << c.dialog;
+
+        popup.nameEditor.selectAll();
+        popup.nameEditor.insertTextAtCaret ("  ");
+        pumpMessages (50);
+        EXPECT_FALSE (popup.confirmButton.isEnabled()) << c.dialog << ": a blank name cannot be saved";
+
+        popup.cancelButton.onClick();
+    }
 }
 
 //==============================================================================
