@@ -2,6 +2,7 @@
 #include "StandInHost.h"
 #include "X11Onlooker.h"
 #include "X11Pointer.h"
+#include "XTestPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@ TEST (PopupClicks, OneClickClosesAPopupSoonAfterItOpensWhateverAsksTheServerMean
 
     X11Onlooker user;
     ASSERT_TRUE (user.isOpen());
+    ASSERT_TRUE (XTestPointer::available());
 
     struct Case
     {
@@ -79,7 +81,9 @@ TEST (PopupClicks, OneClickClosesAPopupSoonAfterItOpensWhateverAsksTheServerMean
                     target = close.getCentre();
                 }
 
-                user.clickAt (target);
+                XTestPointer::moveTo (target);
+                XTestPointer::press (1);
+                XTestPointer::release (1);
                 ++cycles;
 
                 // Our Cancel's events are on JUCE's connection by now; openbox's WM_DELETE_WINDOW soon after.

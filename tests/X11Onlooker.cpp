@@ -1,10 +1,8 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "X11Onlooker.h"
+#include "X11WindowProbe.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <X11/Xatom.h>
-#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <iterator>
@@ -32,19 +30,6 @@ namespace
 
         return result;
     }
-
-    juce::Rectangle<int> areaOn (::Display* d, ::Window window)
-    {
-        XWindowAttributes attributes {};
-        int x = 0, y = 0;
-        ::Window child = 0;
-
-        if (XGetWindowAttributes (d, window, &attributes) == 0
-            || ! XTranslateCoordinates (d, window, DefaultRootWindow (d), 0, 0, &x, &y, &child))
-            return {};
-
-        return { x, y, attributes.width, attributes.height };
-    }
 }
 
 X11Onlooker::X11Onlooker() : display (XOpenDisplay (nullptr)) {}
@@ -57,28 +42,12 @@ X11Onlooker::~X11Onlooker()
 
 bool X11Onlooker::isShownFramed (unsigned long window)
 {
-    auto* d = asDisplay (display);
-    XWindowAttributes attributes {};
-
-    if (XGetWindowAttributes (d, (::Window) window, &attributes) == 0 || attributes.map_state != IsViewable)
-        return false;
-
-    const auto extents = XInternAtom (d, "_NET_FRAME_EXTENTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const auto read = XGetWindowProperty (d, (::Window) window, extents, 0, 4, False, XA_CARDINAL,
-                                          &type, &format, &count, &after, &data);
-    if (data != nullptr)
-        XFree (data);
-
-    return read == Success && type == XA_CARDINAL && count == 4;
+    return X11WindowProbe::isViewable (display, window) && X11WindowProbe::hasFrameExtents (display, window);
 }
 
 juce::Rectangle<int> X11Onlooker::screenAreaOf (unsigned long window)
 {
-    return areaOn (asDisplay (display), (::Window) window);
+    return X11WindowProbe::screenAreaOf (display, window);
 }
 
 juce::Rectangle<int> X11Onlooker::closeButtonOf (unsigned long window)
@@ -105,32 +74,22 @@ juce::Rectangle<int> X11Onlooker::closeButtonOf (unsigned long window)
     juce::Rectangle<int> best;
     for (auto bar : childrenOf (d, frame))
     {
-        const auto barArea = areaOn (d, bar);
+        const auto barArea = X11WindowProbe::screenAreaOf (d, bar);
         if (barArea.getBottom() > client.getY() || barArea.getWidth() < client.getWidth() / 2)
             continue;
 
         for (auto button : childrenOf (d, bar))
         {
-            XWindowAttributes attributes {};
-            if (XGetWindowAttributes (d, button, &attributes) == 0 || attributes.map_state != IsViewable)
+            if (! X11WindowProbe::isViewable (d, button))
                 continue;
 
-            const auto area = areaOn (d, button);
+            const auto area = X11WindowProbe::screenAreaOf (d, button);
             if (area.getWidth() > 4 && std::abs (area.getWidth() - area.getHeight()) <= 2 && area.getRight() > best.getRight())
                 best = area;
         }
     }
 
     return best;
-}
-
-void X11Onlooker::clickAt (juce::Point<int> screenPoint)
-{
-    auto* d = asDisplay (display);
-    XTestFakeMotionEvent (d, -1, screenPoint.x, screenPoint.y, CurrentTime);
-    XTestFakeButtonEvent (d, 1, True, CurrentTime);
-    XTestFakeButtonEvent (d, 1, False, CurrentTime);
-    XSync (d, False);
 }
 
 void askOnJucesConnection()

@@ -4,9 +4,9 @@
 
 #include <string>
 
-/** A user at the X server, on a connection of its own: it sees windows and clicks as a person
-    would, and never reads or writes JUCE's connection, so JUCE's events arrive exactly as they
-    would in a host. Message thread only. */
+/** A user at the X server, on a connection of its own: it sees windows as a person would
+    (XTestPointer clicks, on another), and never reads or writes JUCE's connection, so JUCE's
+    events arrive exactly as they would in a host. Message thread only. */
 class X11Onlooker
 {
 public:
@@ -25,10 +25,6 @@ public:
     /** The centre, on the screen, of the close button on the frame a window manager put around
         a window: the rightmost square window in the frame's title bar. Empty when none is found. */
     juce::Rectangle<int> closeButtonOf (unsigned long window);
-
-    /** Moves the pointer there and clicks the left button, and waits until the server has made
-        the events. */
-    void clickAt (juce::Point<int> screenPoint);
 
     X11Onlooker (const X11Onlooker&) = delete;
     X11Onlooker& operator= (const X11Onlooker&) = delete;

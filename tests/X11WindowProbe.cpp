@@ -91,15 +91,18 @@ namespace X11WindowProbe
         return clients;
     }
 
+    bool isViewable (void* connection, unsigned long window)
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (static_cast<::Display*> (connection), (::Window) window, &attributes) != 0
+               && attributes.map_state == IsViewable;
+    }
+
     bool isViewable (unsigned long window)
     {
         auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-        auto* x11 = juce::X11Symbols::getInstance();
         juce::XWindowSystemUtilities::ScopedXLock lock;
-
-        XWindowAttributes attributes {};
-        return x11->xGetWindowAttributes (display, (::Window) window, &attributes) != 0
-               && attributes.map_state == IsViewable;
+        return isViewable (display, window);
     }
 
     void showDesktop (int desktop)
@@ -120,30 +123,31 @@ namespace X11WindowProbe
         x11->xFlush (display);
     }
 
-    juce::Rectangle<int> screenAreaOf (unsigned long window)
+    juce::Rectangle<int> screenAreaOf (void* connection, unsigned long window)
     {
-        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-        auto* x11 = juce::X11Symbols::getInstance();
-        juce::XWindowSystemUtilities::ScopedXLock lock;
-
+        auto* display = static_cast<::Display*> (connection);
         XWindowAttributes attributes {};
         int x = 0, y = 0;
         ::Window child = 0;
 
-        if (x11->xGetWindowAttributes (display, (::Window) window, &attributes) == 0
-            || ! x11->xTranslateCoordinates (display, (::Window) window, attributes.root, 0, 0, &x, &y, &child))
+        if (XGetWindowAttributes (display, (::Window) window, &attributes) == 0
+            || ! XTranslateCoordinates (display, (::Window) window, attributes.root, 0, 0, &x, &y, &child))
             return {};
 
         return { x, y, attributes.width, attributes.height };
     }
 
-    bool hasFrameExtents (unsigned long window)
+    juce::Rectangle<int> screenAreaOf (unsigned long window)
     {
         auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-        auto* x11 = juce::X11Symbols::getInstance();
         juce::XWindowSystemUtilities::ScopedXLock lock;
+        return screenAreaOf (display, window);
+    }
 
-        const auto extents = x11->xInternAtom (display, "_NET_FRAME_EXTENTS", True);
+    bool hasFrameExtents (void* connection, unsigned long window)
+    {
+        auto* display = static_cast<::Display*> (connection);
+        const auto extents = XInternAtom (display, "_NET_FRAME_EXTENTS", True);
         if (extents == None)
             return false;
 
@@ -151,13 +155,20 @@ namespace X11WindowProbe
         int format = 0;
         unsigned long count = 0, remaining = 0;
         unsigned char* data = nullptr;
-        const auto present = x11->xGetWindowProperty (display, (::Window) window, extents, 0, 4, False, XA_CARDINAL,
-                                                      &type, &format, &count, &remaining, &data) == Success
+        const auto present = XGetWindowProperty (display, (::Window) window, extents, 0, 4, False, XA_CARDINAL,
+                                                 &type, &format, &count, &remaining, &data) == Success
                              && type == XA_CARDINAL && count == 4;
         if (data != nullptr)
-            x11->xFree (data);
+            XFree (data);
 
         return present;
+    }
+
+    bool hasFrameExtents (unsigned long window)
+    {
+        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        return hasFrameExtents (display, window);
     }
 
     namespace

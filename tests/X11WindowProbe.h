@@ -36,6 +36,12 @@ namespace X11WindowProbe
     /** Whether a window manager has framed the window and said so (_NET_FRAME_EXTENTS). */
     bool hasFrameExtents (unsigned long window);
 
+    /** The same three, asked on a connection of the caller's own (a Display*), which leaves
+        JUCE's untouched. */
+    bool isViewable (void* connection, unsigned long window);
+    juce::Rectangle<int> screenAreaOf (void* connection, unsigned long window);
+    bool hasFrameExtents (void* connection, unsigned long window);
+
     /** While one lives, notes the owner (WM_TRANSIENT_FOR) that each window JUCE maps has at the
         moment JUCE first asks the X server to map it; later maps (JUCE maps again from toFront)
         change nothing. One at a time, message thread only. */
