@@ -136,6 +136,7 @@ std::string eventsWaitingInXlibsQueue()
     // Of those, the ones a click makes: the button's own, or a window manager's message (its
     // protocol, such as WM_DELETE_WINDOW, says what the user did).
     std::string list = std::to_string (waiting) + " events";
+    const auto protocols = XInternAtom (d, "WM_PROTOCOLS", True);   // after the walk: it may read more
 
     for (auto* event : walk.seen)
     {
@@ -143,8 +144,9 @@ std::string eventsWaitingInXlibsQueue()
         {
             list += event->type == ButtonPress ? ", ButtonPress" : ", ButtonRelease";
         }
-        else if (event->type == ClientMessage)
+        else if (event->type == ClientMessage && event->xclient.message_type == protocols)
         {
+            // Other messages (XEMBED's, say) carry a time there, not an atom.
             if (auto* name = XGetAtomName (d, (Atom) event->xclient.data.l[0]))
             {
                 list += std::string (", ") + name;
