@@ -1,5 +1,6 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "XErrorRecorder.h"
+#include "X11WindowProbe.h"
 
 #include <algorithm>
 #include <atomic>
@@ -167,11 +168,10 @@ namespace XErrorRecorder
 
         for (unsigned int i = 0; i < count; ++i)
         {
-            XWindowAttributes attributes {};
             XTextProperty name {};
 
             // JUCE writes its titles as UTF-8, which XFetchName does not read.
-            if (XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            if (X11WindowProbe::isViewable (d, children[i])
                 && XGetWMName (d, children[i], &name) != 0 && name.value != nullptr)
                 found += std::strcmp (reinterpret_cast<const char*> (name.value), title) == 0 ? 1 : 0;
 
