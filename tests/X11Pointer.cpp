@@ -2,6 +2,7 @@
 #include "X11Pointer.h"
 
 #include "MessagePump.h"
+#include "X11Onlooker.h"
 
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
@@ -71,17 +72,7 @@ namespace X11Pointer
 
     void handleEventsSentSoFar()
     {
-        auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-
-        if (display == nullptr)
-            return;
-
-        {
-            // The answer to a round trip comes after every event sent before it.
-            juce::XWindowSystemUtilities::ScopedXLock lock;
-            juce::X11Symbols::getInstance()->xSync (display, False);
-        }
-
+        askOnJucesConnection();   // the answer comes after every event sent before it
         handleQueuedEvents();
     }
 
