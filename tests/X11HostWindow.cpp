@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace
 {
@@ -21,6 +22,15 @@ X11HostWindow::X11HostWindow (juce::Rectangle<int> screenArea)
     window = XCreateSimpleWindow (display, DefaultRootWindow (display), screenArea.getX(), screenArea.getY(),
                                   (unsigned int) screenArea.getWidth(), (unsigned int) screenArea.getHeight(), 0,
                                   BlackPixel (display, DefaultScreen (display)), BlackPixel (display, DefaultScreen (display)));
+
+    XSizeHints hints {};
+    hints.flags = USPosition | USSize;
+    hints.x = screenArea.getX();
+    hints.y = screenArea.getY();
+    hints.width = screenArea.getWidth();
+    hints.height = screenArea.getHeight();
+    XSetWMNormalHints (display, window, &hints);
+
     XMapWindow (display, window);
     XSync (display, False);
 }
@@ -37,6 +47,16 @@ X11HostWindow::~X11HostWindow()
 void X11HostWindow::setSize (int width, int height)
 {
     XResizeWindow (hostDisplay(), window, (unsigned int) width, (unsigned int) height);
+    XSync (hostDisplay(), False);
+}
+
+void X11HostWindow::setShown (bool shown)
+{
+    if (shown)
+        XMapWindow (hostDisplay(), window);
+    else
+        XUnmapWindow (hostDisplay(), window);
+
     XSync (hostDisplay(), False);
 }
 

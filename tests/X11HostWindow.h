@@ -8,8 +8,8 @@
 class X11HostWindow
 {
 public:
-    /** Opens a black window with this area of the screen, mapped; without a window manager
-        it stays where it is put. */
+    /** Opens a black window with this area of the screen, mapped; it asks a window manager
+        for that place (a user-given position), and without one it stays where it is put. */
     explicit X11HostWindow (juce::Rectangle<int> screenArea);
     ~X11HostWindow();
 
@@ -20,6 +20,10 @@ public:
     unsigned long id() const noexcept { return window; }
 
     void setSize (int width, int height);
+
+    /** Unmaps the window, as a host hides its plug-in window rather than closing it, or maps it
+        again; either is on the server before this returns. */
+    void setShown (bool shown);
 
     /** Where the window lies on the screen. */
     juce::Rectangle<int> screenBounds() const;

@@ -40,6 +40,11 @@ X11Onlooker::~X11Onlooker()
         XCloseDisplay (asDisplay (display));
 }
 
+bool X11Onlooker::isViewable (unsigned long window)
+{
+    return X11WindowProbe::isViewable (display, window);
+}
+
 bool X11Onlooker::isShownFramed (unsigned long window)
 {
     return X11WindowProbe::isViewable (display, window) && X11WindowProbe::hasFrameExtents (display, window);

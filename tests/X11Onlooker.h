@@ -15,6 +15,9 @@ public:
 
     bool isOpen() const noexcept { return display != nullptr; }
 
+    /** Whether a window is mapped with all its ancestors, framed or not. */
+    bool isViewable (unsigned long window);
+
     /** Whether a window is mapped with all its ancestors, and framed by a window manager that
         said so (_NET_FRAME_EXTENTS): as a user sees it, ready to be clicked. */
     bool isShownFramed (unsigned long window);
