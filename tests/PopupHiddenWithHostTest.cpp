@@ -21,8 +21,8 @@
 // The host's window is made on a connection of its own, as a host's is, and the user looks on
 // another: after the host hides its window, nothing here reads or writes JUCE's connection, and
 // JUCE reads it only when the server sends it something, as in a host's run loop. The pointer is
-// parked on the pop-up, or away from every window of ours (JUCE then has no reason to ask the
-// server where it is).
+// on the pop-up, or away from every window of ours: having rested on the pop-up first, as when
+// the user goes from it to the host's close button, or not.
 TEST (PopupWindows, LeaveTheScreenAtOnceWhenTheHostHidesItsWindowAndComeBackInPlaceWhenOpenedAgain)
 {
     if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::openbox))
@@ -51,8 +51,9 @@ TEST (PopupWindows, LeaveTheScreenAtOnceWhenTheHostHidesItsWindowAndComeBackInPl
           [] (InspectableEditor& e) -> juce::Component* { return e.presetManager.saveWindow.get(); } },
     };
 
-    enum class Pointer { onThePopup, awayFromOurWindows };
-    const Pointer pointers[] = { Pointer::onThePopup, Pointer::awayFromOurWindows };
+    enum class Pointer { onThePopup, awayAfterRestingOnIt, away };
+    const Pointer pointers[] = { Pointer::onThePopup, Pointer::awayAfterRestingOnIt, Pointer::away };
+    const char* const pointerNames[] = { ", the pointer on it", ", the pointer away after resting on it", ", the pointer away" };
 
     // The editor's tick is 33 ms; what hides the fault comes seconds later.
     constexpr int boundMs = 500;
@@ -63,7 +64,7 @@ TEST (PopupWindows, LeaveTheScreenAtOnceWhenTheHostHidesItsWindowAndComeBackInPl
     {
         for (const auto pointer : pointers)
         {
-            SCOPED_TRACE (std::string (popup.name) + (pointer == Pointer::onThePopup ? ", the pointer on it" : ", the pointer away"));
+            SCOPED_TRACE (std::string (popup.name) + pointerNames[(int) pointer]);
 
             X11HostWindow host (hostArea);
             ASSERT_TRUE (host.isOpen());
@@ -85,18 +86,32 @@ TEST (PopupWindows, LeaveTheScreenAtOnceWhenTheHostHidesItsWindowAndComeBackInPl
             const auto editorPlace = user.screenAreaOf (editorWindow);
 
             ASSERT_FALSE (place.contains (away) || hostArea.expanded (40).contains (away));
-            XTestPointer::moveTo (pointer == Pointer::onThePopup ? place.getCentre() : away);
-            pumpMessages (300);   // JUCE hears where the pointer went
+            // Each time long enough for JUCE to hear where the pointer went.
+            if (pointer != Pointer::away)
+            {
+                XTestPointer::moveTo (place.getCentre());
+                pumpMessages (300);
+            }
+
+            if (pointer != Pointer::onThePopup)
+            {
+                XTestPointer::moveTo (away);
+                pumpMessages (300);
+            }
 
             host.setShown (false);
             const auto hiddenAt = juce::Time::getMillisecondCounter();
             const auto gone = pumpMessagesUntil ([&] { return ! user.isViewable (popupWindow); }, boundMs);
-            EXPECT_TRUE (gone) << "still on the screen " << juce::Time::getMillisecondCounter() - hiddenAt
-                               << " ms after the host hid its window, though the editor had "
-                               << (window->isVisible() ? "not yet hidden it" : "hidden it");
 
             if (! gone)
             {
+                const auto editorHidIt = ! window->isVisible();
+                const auto goneLater = pumpMessagesUntil ([&] { return ! user.isViewable (popupWindow); }, 5000);
+                ADD_FAILURE() << "still on the screen " << boundMs << " ms after the host hid its window, though the editor had "
+                              << (editorHidIt ? "hidden it" : "not yet hidden it") << "; "
+                              << (goneLater ? "it went after " + std::to_string (juce::Time::getMillisecondCounter() - hiddenAt) + " ms"
+                                            : std::string ("it was still there after 5 s"));
+
                 askOnJucesConnection();   // sends what waits, so that the next steps start clean
                 ASSERT_TRUE (pumpMessagesUntil ([&] { return ! user.isViewable (popupWindow); }, 10000)) << "never hidden";
             }
