@@ -15,8 +15,13 @@ namespace
     std::atomic<XErrorHandler> replaced[maxReplaced] {};
     std::atomic<int> numReplaced { 0 };
 
-    // Set between swapping the filter in and noting what it replaced.
+    // Set while the message thread swaps handlers and notes what it found: a handler it put in
+    // waits until that is done. Errors on other threads meet whatever is current at any moment.
     std::atomic<bool> replacing { false };
+
+    // Where an error goes that met the probe, the handler in for a moment while the message
+    // thread asks which one is current: the handler that is current once the moment is over.
+    std::atomic<XErrorHandler> afterProbe { nullptr };
 
     // JUCE's connection while a window of ours may exist; null otherwise, so that a later
     // connection at the same address is not taken for ours.
@@ -27,6 +32,15 @@ namespace
 
     // Message thread only.
     int users = 0;
+
+    int probeError (::Display* display, XErrorEvent* error)
+    {
+        while (replacing.load())
+            std::this_thread::yield();
+
+        const auto handler = afterProbe.load();
+        return handler != nullptr && handler != probeError ? handler (display, error) : 0;
+    }
 
     int filterError (::Display* display, XErrorEvent* error)
     {
@@ -42,6 +56,13 @@ namespace
         const auto count = numReplaced.load();
 
         if (count == 0)
+            return 0;
+
+        // Entered again more often than the handlers it knows can explain: one of them, or one
+        // they hand on to, hands errors back to ours whatever it is given (a library that installs
+        // its handler again keeping ours as the one before, say). Going on would never end; the
+        // error ends here, even if the host's handler is then out of reach.
+        if (depth > count)
             return 0;
 
         // Called again from inside a handler it handed this error to: that one, and any newer,
@@ -134,22 +155,31 @@ namespace
         if (count == 0)
             return;
 
-        const auto current = x11->xSetErrorHandler (filterError);
+        // Only a swap tells which handler is current. The probe, not ours, is in for that
+        // moment: an error in it goes where it would have gone had the swap never been.
+        replacing = true;
+        const auto current = x11->xSetErrorHandler (probeError);
 
         if (current != filterError)
         {
             // Someone put a handler over ours meanwhile: theirs stays, and ours, now dropping
             // nothing, stays in their chain.
+            afterProbe = current;
             x11->xSetErrorHandler (current);
+            replacing = false;
             return;
         }
 
-        x11->xSetErrorHandler (replaced[count - 1].load());
+        // It may hand errors on to ours, which must then hand them further back, from the
+        // moment it is current. The first stays, for whoever still calls ours.
+        const auto newest = replaced[count - 1].load();
 
-        // It may hand errors on to ours, which must then hand them further back. The first
-        // stays, for whoever still calls ours.
         if (count > 1)
             numReplaced = count - 1;
+
+        afterProbe = newest;
+        x11->xSetErrorHandler (newest);
+        replacing = false;
     }
 }
 
@@ -220,8 +250,11 @@ namespace XErrorFilter
     bool isCurrent()
     {
         auto* x11 = juce::X11Symbols::getInstance();
-        const auto current = x11->xSetErrorHandler (filterError);
+        replacing = true;
+        const auto current = x11->xSetErrorHandler (probeError);
+        afterProbe = current;
         x11->xSetErrorHandler (current);
+        replacing = false;
         return current == filterError;
     }
 }

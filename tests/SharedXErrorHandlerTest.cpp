@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -36,7 +37,9 @@ namespace
         showPopup,               // the user opens "LFO Settings" in the editor
         wrap,                    // a library wraps the current handler, handing on what it does not handle
         trap,                    // the host saves the current handler and traps errors for a while
-        endTrap                  // and puts back the handler it saved
+        endTrap,                 // and puts back the handler it saved
+        libraryWindow            // a library opens a window, installing its handler again, and
+                                 // keeps the one it replaced unless that was its own
     };
 
     // Instances: two of the first copy of the library, one of the second.
@@ -61,9 +64,10 @@ namespace
     std::string describe (const Step& step)
     {
         static const char* const acts[] = { "open", "close", "close after its window is gone", "unload",
-                                            "show a pop-up in", "wrap the handler", "trap errors", "end the trap" };
+                                            "show a pop-up in", "wrap the handler", "trap errors", "end the trap",
+                                            "a library that installs its handler again opens a window" };
         const auto act = std::string (acts[(int) step.act]);
-        return step.act == Act::wrap || step.act == Act::trap || step.act == Act::endTrap
+        return step.act == Act::wrap || step.act == Act::trap || step.act == Act::endTrap || step.act == Act::libraryWindow
                    ? act
                    : act + " " + instanceNames[step.instance];
     }
@@ -104,6 +108,64 @@ namespace
           { { Act::open, a }, { Act::showPopup, a }, { Act::closeAfterWindowGone, a }, { Act::open, a }, { Act::close, a } },
           true },
         { "TwoCopiesInEveryOrderOfOpeningAndClosing", everyOrderOfTwoCopies() },
+        // Its second window takes our filter as the handler before its own, and ours hands the
+        // library's errors back to it: a chain without end, which ours must end.
+        { "OneCopyBetweenWindowsOfALibraryThatInstallsItsHandlerAgain",
+          { { Act::libraryWindow }, { Act::open, a }, { Act::libraryWindow }, { Act::showPopup, a }, { Act::close, a },
+            { Act::libraryWindow }, { Act::open, a }, { Act::libraryWindow }, { Act::close, a } } },
+    };
+
+    /** A copy of the bundle in a folder of its own, made by the test program ctest started
+        before the case's own process starts; that process finds it through the environment.
+        The folder goes when the case's process has ended, however it ended. */
+    class BundleCopy
+    {
+    public:
+        BundleCopy()
+        {
+            if (const auto* given = std::getenv (variable))
+            {
+                path = given;
+                return;
+            }
+
+            // mkdtemp makes the folder under a name nobody else has, in one step.
+            auto name = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("halcyra-copy-XXXXXX").getFullPathName().toStdString();
+
+            if (::mkdtemp (name.data()) == nullptr)
+                return;
+
+            folder = juce::File (name);
+            const juce::File built (HALCYRA_VST3_PATH);
+            const auto copy = folder.getChildFile (built.getFileName());
+
+            if (built.copyDirectoryTo (copy))
+            {
+                path = copy.getFullPathName().toStdString();
+                ::setenv (variable, path.c_str(), 1);
+            }
+        }
+
+        ~BundleCopy()
+        {
+            if (folder != juce::File())
+            {
+                ::unsetenv (variable);
+                folder.deleteRecursively();
+            }
+        }
+
+        /** Empty when there is none. */
+        const std::string& bundlePath() const noexcept { return path; }
+
+        BundleCopy (const BundleCopy&) = delete;
+        BundleCopy& operator= (const BundleCopy&) = delete;
+
+    private:
+        static constexpr const char* variable = "HALCYRA_BUNDLE_COPY";
+        juce::File folder;   // set where this process made it
+        std::string path;
     };
 
     /** A host with the bundle at two paths, its own X error handler and connection, and one
@@ -111,13 +173,9 @@ namespace
     class Host
     {
     public:
-        Host()
+        explicit Host (const std::string& copiedBundle)
+            : paths { { juce::File (HALCYRA_VST3_PATH).getFullPathName().toStdString(), copiedBundle } }
         {
-            const juce::File built (HALCYRA_VST3_PATH);
-            folder.createDirectory();
-            const auto copy = folder.getChildFile (built.getFileName());
-            copied = built.copyDirectoryTo (copy);
-            paths = { built.getFullPathName().toStdString(), copy.getFullPathName().toStdString() };
         }
 
         ~Host()
@@ -128,10 +186,9 @@ namespace
                 i.reset();
             for (auto& m : modules)
                 m.reset();
-            folder.deleteRecursively();
         }
 
-        bool ready() const { return copied && connection.isOpen(); }
+        bool ready() const { return connection.isOpen(); }
 
         /** Does one step; empty if it went as a host expects, else what went wrong. */
         std::string perform (const Step& step)
@@ -204,20 +261,29 @@ namespace
                     trap->restore();
                     trap.reset();
                     return {};
+
+                case Act::libraryWindow:
+                    if (reinstaller == nullptr)
+                        reinstaller = std::make_unique<XErrorRecorder::ReinstallingHandler>();
+                    reinstaller->openWindow();
+                    return {};
             }
 
             return "an unknown step";
         }
 
         /** Whether the host's own error went to its handler exactly once (to its trap instead,
-            while it traps errors), and nothing else did since the last check; describes what
-            was wrong. */
+            while it traps errors; at most once where a library's handler that hands errors to
+            ours sits in front of the filter), and nothing else did since the last check;
+            describes what was wrong. */
         std::string hostsErrorReachedItOnce()
         {
             const auto before = handler.errors();
             const auto seenByWrapper = wrapper != nullptr ? wrapper->seen() : 0;
             const auto trapped = trap != nullptr ? trap->trapped() : 0;
             const auto expected = trap != nullptr ? 0u : 1u;
+            // The host's handler is then out of the filter's reach: it may end the chain there.
+            const auto mayBeLost = reinstaller != nullptr && ! reinstaller->keepsTheFirstItReplaced();
 
             // Hung, the host would never come back from its request: report rather than wait.
             runWithWatchdog ([this] { connection.makeBadRequest(); }, 20s, "the host's request with an error");
@@ -229,10 +295,10 @@ namespace
             if (! before.empty())
                 problems += "errors reached the host's handler that are not its own:\n" + handler.describe (before);
 
-            if (after.size() != before.size() + expected)
+            if (after.size() != before.size() + expected && ! (mayBeLost && after.size() == before.size()))
                 problems += "the host's own error reached its handler " + std::to_string (after.size() - before.size())
                             + " times\n";
-            else if (expected == 1 && (after.back().display != connection.handle() || after.back().errorCode != 3 /* BadWindow */))
+            else if (expected == 1 && after.size() > before.size() && (after.back().display != connection.handle() || after.back().errorCode != 3 /* BadWindow */))
                 problems += "what reached the host's handler is not its own error: " + handler.describe ({ after.back() });
 
             if (trap != nullptr && trap->trapped() != trapped + 1)
@@ -268,9 +334,8 @@ namespace
         XErrorRecorder::HostConnection connection;
         std::unique_ptr<XErrorRecorder::WrappingHandler> wrapper;
         std::unique_ptr<XErrorRecorder::ErrorTrap> trap;
+        std::unique_ptr<XErrorRecorder::ReinstallingHandler> reinstaller;
 
-        juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("halcyra-copy", "") };
-        bool copied = false;
         std::array<std::string, 2> paths;
         std::array<std::unique_ptr<Vst3Bundle>, 2> modules;
         SharedRunLoopFrame frame;
@@ -288,12 +353,15 @@ namespace
 
 TEST_P (SharedXErrorHandler, TheHostsErrorsReachItOnceAndNoneOfOurs)
 {
+    const BundleCopy copy;
+    ASSERT_NE (copy.bundlePath(), "") << "no copy of the bundle";
+
     if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::none))
         return;
     ASSERT_TRUE (XTestPointer::available());
 
     const auto& c = GetParam();
-    Host host;
+    Host host (copy.bundlePath());
     ASSERT_TRUE (host.ready());
 
     // A step that never returns (two handlers calling each other) cannot be stopped: report it.

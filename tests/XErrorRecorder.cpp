@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <cstring>
 #include <sstream>
@@ -189,18 +190,26 @@ namespace XErrorRecorder
     namespace
     {
         XErrorHandler wrapped = nullptr;
-        std::atomic<int> wrapperSaw { 0 };
+        std::atomic<int> wrapperSaw { 0 }, wrapperHandedOn { 0 };
+        bool holdFirst = false;
 
         int wrapAndHandOn (::Display* display, XErrorEvent* error)
         {
-            ++wrapperSaw;
-            return wrapped != nullptr ? wrapped (display, error) : 0;
+            if (wrapperSaw++ == 0 && holdFirst)
+                for (int waited = 0; waited < 5000 && wrapperHandedOn == 0; waited += 5)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+            const auto result = wrapped != nullptr ? wrapped (display, error) : 0;
+            ++wrapperHandedOn;
+            return result;
         }
     }
 
-    WrappingHandler::WrappingHandler()
+    WrappingHandler::WrappingHandler (FirstError first)
     {
         wrapperSaw = 0;
+        wrapperHandedOn = 0;
+        holdFirst = first == FirstError::holdUntilAnotherHasPassed;
         wrapped = XSetErrorHandler (wrapAndHandOn);
     }
 
@@ -212,6 +221,50 @@ namespace XErrorRecorder
     }
 
     int WrappingHandler::seen() const { return wrapperSaw.load(); }
+
+    namespace
+    {
+        std::atomic<XErrorHandler> keptByReinstaller { nullptr }, firstReplacedByReinstaller { nullptr };
+
+        int handOnToTheKept (::Display* display, XErrorEvent* error)
+        {
+            const auto kept = keptByReinstaller.load();
+            return kept != nullptr ? kept (display, error) : 0;
+        }
+    }
+
+    ReinstallingHandler::ReinstallingHandler()
+    {
+        keptByReinstaller = nullptr;
+        firstReplacedByReinstaller = nullptr;
+    }
+
+    ReinstallingHandler::~ReinstallingHandler()
+    {
+        if (const auto kept = keptByReinstaller.load())
+        {
+            const auto current = XSetErrorHandler (kept);
+            if (current != handOnToTheKept)
+                XSetErrorHandler (current);
+        }
+    }
+
+    void ReinstallingHandler::openWindow()
+    {
+        const auto previous = XSetErrorHandler (handOnToTheKept);
+
+        if (previous != handOnToTheKept)
+        {
+            keptByReinstaller = previous;
+            if (firstReplacedByReinstaller.load() == nullptr)
+                firstReplacedByReinstaller = previous;
+        }
+    }
+
+    bool ReinstallingHandler::keepsTheFirstItReplaced() const
+    {
+        return keptByReinstaller.load() == firstReplacedByReinstaller.load();
+    }
 
     namespace
     {
@@ -249,12 +302,13 @@ namespace XErrorRecorder
         juce::X11Symbols::XSetErrorHandler unwrappedSetErrorHandler = nullptr;
         std::thread errorMaker;
         std::atomic<bool> errorMade { false };
+        int swapsToGo = 0;
 
         XErrorHandler swapThenMakeAnError (XErrorHandler handler)
         {
             const auto previous = unwrappedSetErrorHandler (handler);
 
-            if (! errorMaker.joinable())
+            if (--swapsToGo == 0)
             {
                 errorMaker = std::thread ([]
                 {
@@ -272,16 +326,17 @@ namespace XErrorRecorder
         }
     }
 
-    ErrorRightAfterTheNextSwap::ErrorRightAfterTheNextSwap()
+    ErrorRightAfterASwap::ErrorRightAfterASwap (int nth)
     {
         auto* x11 = juce::X11Symbols::getInstance();
-        jassert (unwrappedSetErrorHandler == nullptr);
+        jassert (unwrappedSetErrorHandler == nullptr && nth > 0);
         errorMade = false;
+        swapsToGo = nth;
         unwrappedSetErrorHandler = x11->xSetErrorHandler;
         x11->xSetErrorHandler = swapThenMakeAnError;
     }
 
-    ErrorRightAfterTheNextSwap::~ErrorRightAfterTheNextSwap()
+    ErrorRightAfterASwap::~ErrorRightAfterASwap()
     {
         juce::X11Symbols::getInstance()->xSetErrorHandler = unwrappedSetErrorHandler;
         unwrappedSetErrorHandler = nullptr;
@@ -289,7 +344,7 @@ namespace XErrorRecorder
             errorMaker.join();
     }
 
-    bool ErrorRightAfterTheNextSwap::happened() const
+    bool ErrorRightAfterASwap::happened() const
     {
         return errorMade.load();
     }
@@ -308,6 +363,20 @@ namespace XErrorRecorder
         juce::XWindowSystemUtilities::ScopedXLock lock;
         x11->xMapWindow (pluginDisplay(), (::Window) gone);
         x11->xSync (pluginDisplay(), False);
+    }
+
+    void queueBadRequestOnPluginConnection()
+    {
+        HostConnection host;
+        const auto gone = host.goneWindow();
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xMapWindow (pluginDisplay(), (::Window) gone);
+    }
+
+    void syncPluginConnection()
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync (pluginDisplay(), False);
     }
 
     namespace

@@ -86,11 +86,20 @@ namespace XErrorRecorder
 
     /** While it lives, a handler over the one that was current notes every error and hands it
         to that one, as libraries that wrap the handler do; it puts that one back when it goes,
-        if it is still current. One at a time. */
+        if it is still current. One at a time.
+
+        Made to hold the first error, it keeps that one (on its thread) until another error
+        has been through it, or a few seconds have passed: two errors in the chain at once. */
     class WrappingHandler
     {
     public:
-        WrappingHandler();
+        enum class FirstError
+        {
+            handOn,
+            holdUntilAnotherHasPassed
+        };
+
+        explicit WrappingHandler (FirstError first = FirstError::handOn);
         ~WrappingHandler();
 
         /** How many errors it has seen. */
@@ -98,6 +107,26 @@ namespace XErrorRecorder
 
         WrappingHandler (const WrappingHandler&) = delete;
         WrappingHandler& operator= (const WrappingHandler&) = delete;
+    };
+
+    /** A library that installs its handler again for each window it opens, keeping the
+        handler it replaced unless that was its own, and hands it every error. Should someone
+        have put a handler in front of it between two of its windows, that one is what it
+        hands errors to from then on. It puts the handler it keeps back when it goes, if its
+        own is still current. One at a time. */
+    class ReinstallingHandler
+    {
+    public:
+        ReinstallingHandler();
+        ~ReinstallingHandler();
+
+        /** Opens one of its windows. */
+        void openWindow();
+        /** Whether it still hands errors to the handler it first replaced. */
+        bool keepsTheFirstItReplaced() const;
+
+        ReinstallingHandler (const ReinstallingHandler&) = delete;
+        ReinstallingHandler& operator= (const ReinstallingHandler&) = delete;
     };
 
     /** A host's error trap: saves the current handler and installs one that swallows every
@@ -120,21 +149,21 @@ namespace XErrorRecorder
         bool restored = false;
     };
 
-    /** While it lives, the first time JUCE swaps the process's handler, an error happens on
-        the host's connection on another thread right after the swap, and the swap does not
-        return for a moment: that error meets a handler just put in, before JUCE's caller has
-        gone on. One at a time, message thread only. */
-    class ErrorRightAfterTheNextSwap
+    /** While it lives, the nth time from now that JUCE swaps the process's handler (1: the
+        next), an error happens on the host's connection on another thread right after the swap,
+        and the swap does not return for a moment: that error meets a handler just put in,
+        before JUCE's caller has gone on. One at a time, message thread only. */
+    class ErrorRightAfterASwap
     {
     public:
-        ErrorRightAfterTheNextSwap();
-        ~ErrorRightAfterTheNextSwap();
+        explicit ErrorRightAfterASwap (int nth = 1);
+        ~ErrorRightAfterASwap();
 
         /** Whether the error has been made (and the thread that made it is done). */
         bool happened() const;
 
-        ErrorRightAfterTheNextSwap (const ErrorRightAfterTheNextSwap&) = delete;
-        ErrorRightAfterTheNextSwap& operator= (const ErrorRightAfterTheNextSwap&) = delete;
+        ErrorRightAfterASwap (const ErrorRightAfterASwap&) = delete;
+        ErrorRightAfterASwap& operator= (const ErrorRightAfterASwap&) = delete;
     };
 
     /** Puts Xlib's default handler in, which prints an error and exits, as a host may leave it. */
@@ -143,6 +172,13 @@ namespace XErrorRecorder
     /** Asks, on JUCE's connection, for something about a window that does not exist, and
         waits for the answer. */
     void makeBadRequestOnPluginConnection();
+
+    /** Asks the same without sending it yet: it waits in Xlib's buffer, as JUCE's requests
+        often do, until something on JUCE's connection flushes it. */
+    void queueBadRequestOnPluginConnection();
+
+    /** Waits until the X server has answered every request made on JUCE's connection so far. */
+    void syncPluginConnection();
 
     /** While it lives, JUCE's XGetInputFocus names a window that is gone. JUCE then asks
         the X server about it (XQueryTree) as it does about a frame a window manager

@@ -121,7 +121,7 @@ TEST (XErrors, AnErrorOnAnotherThreadAsTheFilterGoesInStillReachesTheHost)
 {
     XErrorRecorder::HostHandler handler;
     {
-        const XErrorRecorder::ErrorRightAfterTheNextSwap error;
+        const XErrorRecorder::ErrorRightAfterASwap error;
         EditorFixture f;
         ASSERT_TRUE (pumpMessagesUntil ([&] { return error.happened(); }, 10000)) << "the error never happened";
     }
