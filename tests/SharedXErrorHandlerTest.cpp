@@ -108,6 +108,10 @@ namespace
           { { Act::open, a }, { Act::showPopup, a }, { Act::closeAfterWindowGone, a }, { Act::open, a }, { Act::close, a } },
           true },
         { "TwoCopiesInEveryOrderOfOpeningAndClosing", everyOrderOfTwoCopies() },
+        // Each filter goes in front of the other in turn: the chain comes back into the newer one
+        // past the oldest handler it knows, which still leads on to the host's.
+        { "TwoCopiesEachShowingAPopupOverTheOther",
+          { { Act::open, a }, { Act::open, b }, { Act::showPopup, a }, { Act::showPopup, b }, { Act::close, a }, { Act::close, b } } },
         // Its second window takes our filter as the handler before its own, and ours hands the
         // library's errors back to it: a chain without end, which ours must end.
         { "OneCopyBetweenWindowsOfALibraryThatInstallsItsHandlerAgain",
