@@ -15,24 +15,26 @@ namespace
     std::atomic<XErrorHandler> replaced[maxReplaced] {};
     std::atomic<int> numReplaced { 0 };
 
-    // Set while the message thread swaps handlers and notes what it found: a handler it put in
-    // waits until that is done. Errors on other threads meet whatever is current at any moment.
+    // Set while the message thread swaps handlers and notes what it found. An error on another
+    // thread meets whatever is current at any moment: a handler we put in waits until then.
     std::atomic<bool> replacing { false };
 
-    // Where an error goes that met the probe, the handler in for a moment while the message
-    // thread asks which one is current: the handler that is current once the moment is over.
+    // The handler current once the probe is out again: where an error that met the probe goes.
     std::atomic<XErrorHandler> afterProbe { nullptr };
 
     // JUCE's connection while a window of ours may exist; null otherwise, so that a later
     // connection at the same address is not taken for ours.
     std::atomic<::Display*> pluginDisplay { nullptr };
 
-    // How deep the handler is in its own calls on this thread.
+    // How deep the handler is in its own calls on this thread (errors on two threads at once
+    // each go the whole chain).
     thread_local int depth = 0;
 
     // Message thread only.
     int users = 0;
 
+    // In for a moment while the message thread looks which handler is current, instead of
+    // ours, which would take the error for itself. Nobody hands errors on to it.
     int probeError (::Display* display, XErrorEvent* error)
     {
         while (replacing.load())

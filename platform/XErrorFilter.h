@@ -18,14 +18,18 @@
       back into it on the same thread, that handler hands errors on to the filter, and each
       return goes one handler further back, down to the one current before the filter first
       went in. The host's handler sees each of its errors once, and two filters that each went
-      in front of the other never call each other forever;
+      in front of the other never call each other forever. Come back more often than the
+      handlers it knows explain (one hands every error back to ours, whatever ours gives it),
+      it ends the chain there: a dropped error rather than a stack without end;
     - once it has been installed, the library stays loaded for the life of the process, since
       anyone may hold the handler and call it later;
     - with no window of ours left it drops nothing, and whoever still calls it gets the
       handler it first went in front of.
 
-    The handler can run on any thread that uses Xlib; its state is atomic. The rest is for
-    the message thread. */
+    The handler can run on any thread that uses Xlib; its state is atomic, or the thread's
+    own. The rest is for the message thread, whose swaps of the process's handler an error on
+    another thread may meet at any moment: whatever the message thread puts in for a moment
+    waits until it knows where that error goes. */
 namespace XErrorFilter
 {
     /** Held by each open editor: the filter is in front of the host's handler while the
