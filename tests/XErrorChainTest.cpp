@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -144,7 +145,8 @@ namespace
               c.wrap (XErrorRecorder::WrappingHandler::FirstError::holdUntilAnotherHasPassed);
               XErrorFilter::renew();
               std::thread first ([&] { c.hostsError(); });
-              while (c.wrapper->seen() == 0)
+              const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+              while (c.wrapper->seen() == 0 && std::chrono::steady_clock::now() < giveUp)
                   std::this_thread::yield();
               std::thread second ([&] { c.hostsError(); });
               first.join();
