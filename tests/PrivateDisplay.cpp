@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,7 +126,8 @@ namespace
         int exitStatus = -1;
     };
 
-    /** Xvfb tells the display it took through a pipe once it accepts connections. */
+    /** Xvfb tells the display it took through a pipe once it accepts connections; the pipe
+        closes empty when it exits instead. */
     std::string readDisplayNumber (int fd)
     {
         std::string number;
@@ -132,6 +135,29 @@ namespace
         while (::read (fd, &c, 1) == 1 && c != '\n')
             number += c;
         return number;
+    }
+
+    /** Starts Xvfb on display :number; null when it did not take the number (another server
+        has it) or did not start at all. */
+    std::unique_ptr<Spawned> startXvfb (int number)
+    {
+        int pipeFds[2];
+        if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
+            return {};
+
+        constexpr int displayFdInServer = 3;
+        auto server = std::make_unique<Spawned> (std::vector<std::string> { "Xvfb", ":" + std::to_string (number),
+                                                                            "-displayfd", std::to_string (displayFdInServer),
+                                                                            "-screen", "0", "1600x1000x24", "-nolisten", "tcp" },
+                                                 environmentWith ({}), pipeFds[1], displayFdInServer);
+        ::close (pipeFds[1]);
+        const auto told = server->started() ? readDisplayNumber (pipeFds[0]) : std::string();
+        ::close (pipeFds[0]);
+
+        if (told != std::to_string (number))
+            return {};
+
+        return server;
     }
 
     bool hasProperty (Display* display, Window window, Atom property)
@@ -211,31 +237,32 @@ namespace PrivateDisplay
         std::unique_ptr<Spawned> server, windowManager;   // the manager stops first
     };
 
-    Server::Server (WindowManager manager)
+    int randomDisplayNumber()
+    {
+        static std::mutex lock;
+        static std::mt19937 numbers { std::random_device {}() };
+        const std::lock_guard<std::mutex> hold (lock);
+        return std::uniform_int_distribution<int> (1000, 29999) (numbers);
+    }
+
+    Server::Server (WindowManager manager, const std::function<int()>& nextNumber)
         : programs (std::make_unique<Programs>())
     {
-        int pipeFds[2];
-        if (::pipe2 (pipeFds, O_CLOEXEC) != 0)
+        // A taken number is rare; many in a row mean Xvfb cannot start at all.
+        int number = -1;
+        for (int attempt = 0; attempt < 20 && programs->server == nullptr; ++attempt)
         {
-            problem = "no pipe for Xvfb";
+            number = nextNumber();
+            programs->server = startXvfb (number);
+        }
+
+        if (programs->server == nullptr)
+        {
+            problem = "Xvfb did not start on any of 20 display numbers (is the xvfb package installed?)";
             return;
         }
 
-        constexpr int displayFdInServer = 3;
-        programs->server = std::make_unique<Spawned> (std::vector<std::string> { "Xvfb", "-displayfd", std::to_string (displayFdInServer),
-                                                                                 "-screen", "0", "1600x1000x24", "-nolisten", "tcp" },
-                                                      environmentWith ({}), pipeFds[1], displayFdInServer);
-        ::close (pipeFds[1]);
-        const auto number = programs->server->started() ? readDisplayNumber (pipeFds[0]) : std::string();
-        ::close (pipeFds[0]);
-
-        if (number.empty())
-        {
-            problem = "Xvfb did not start (is the xvfb package installed?)";
-            return;
-        }
-
-        const auto display = ":" + number;
+        const auto display = ":" + std::to_string (number);
 
         // openbox keeps a log under the home folder: the test program's own (see main).
         if (manager == WindowManager::openbox)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,7 +26,16 @@ namespace PrivateDisplay
 
     bool runsHere (WindowManager manager);
 
+    /** A display number nobody else is likely to try: random and high. xvfb-run -a counts up
+        from 99, and a program without DISPLAY falls back to :0, so a test server there would
+        take their connections and end them when it stops. */
+    int randomDisplayNumber();
+
     /** A new Xvfb server, with openbox on it when asked; both stop when this goes.
+
+        It takes the first number from nextNumber on which an Xvfb of its own starts; Xvfb
+        decides a collision itself (it exits when the number is taken), so a server already
+        there is never taken for ours.
 
         It is ready once the display takes connections and, with openbox, once openbox answers
         a request. Having announced itself is not enough: openbox does so before its event loop
@@ -33,7 +43,7 @@ namespace PrivateDisplay
     class Server
     {
     public:
-        explicit Server (WindowManager manager);
+        explicit Server (WindowManager manager, const std::function<int()>& nextNumber = randomDisplayNumber);
         ~Server();
 
         /** The display's name (":N") once ready, else empty. */
