@@ -9,8 +9,9 @@ jobs="${HALCYRA_JOBS:-$(nproc)}"
 export HALCYRA_JOBS="$jobs"
 sanitizers="${HALCYRA_SANITIZERS:-1}"
 
+# Each run has an X display of its own, whatever else runs beside it (see with-xvfb.sh).
 run_ctest() {
-    xvfb-run -a -s "-screen 0 1920x1080x24" \
+    bash "$root/tools/with-xvfb.sh" "-screen 0 1920x1080x24" \
         ctest --test-dir "$1" --output-on-failure --no-tests=error -j"$jobs" "${@:2}"
 }
 
