@@ -1,6 +1,7 @@
 // The screenshot command: opens the plug-in's editor in a window, optionally clicks
 // its panel triangles or pop-up buttons as a user would, and saves what the X screen shows.
 #include "HostCommands.h"
+#include "PaintWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,8 +27,9 @@ namespace
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
 
-    /** Runs the message loop until done() holds or the time is up; a busy machine maps and
-        paints late, so fixed waits alone miss it. */
+    /** Runs the message loop (which runs the plug-in too) until done() holds or the time is
+        up. Every wait here ends on what it waits for; the time limit, generous for a busy
+        machine, only turns a wait that never ends into a loud failure. */
     template <typename Condition>
     bool settleUntil (Condition done, int timeoutMs)
     {
@@ -79,48 +81,6 @@ namespace
         return picture;
     }
 
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
-            return false;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    }
-
-    // A window mapped but not yet painted shows one colour; our windows never do.
-    bool isOneColour (const juce::Image& image)
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y) != image.getPixelAt (0, 0))
-                    return false;
-        return true;
-    }
-
-    /** Waits until what the screen shows in area is painted and stops changing (nothing pending). */
-    juce::Image grabSettled (Display* display, juce::Rectangle<int> area, int timeoutMs)
-    {
-        auto previous = grabScreen (display, area);
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            settle (150);
-            auto next = grabScreen (display, area);
-
-            if (next.isValid() && ! isOneColour (next) && samePixels (previous, next))
-                return next;
-
-            previous = next;
-        }
-
-        return previous;
-    }
-
     /** A window's title as JUCE sets it: WM_NAME in whatever text encoding it was stored. */
     juce::String windowTitle (Display* display, Window window)
     {
@@ -141,34 +101,73 @@ namespace
         return title;
     }
 
-    /** Screen bounds of the mapped top-level window with this title (a pop-up the plug-in opened),
-        inside the frame a window manager may have put around it. */
-    juce::Rectangle<int> findWindowByTitle (Display* display, const juce::String& title, Window under = 0, int depth = 0)
+    /** The mapped top-level window with this title (a pop-up the plug-in opened), inside the
+        frame a window manager may have put around it; 0 when there is none. */
+    Window findWindowByTitle (Display* display, const juce::String& title, Window under = 0, int depth = 0)
     {
         if (under == 0)
             under = DefaultRootWindow (display);
 
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        juce::Rectangle<int> found;
+        Window found = 0;
 
         if (XQueryTree (display, under, &root, &parent, &children, &count) == 0)
             return found;
 
-        for (unsigned int i = 0; i < count && found.isEmpty(); ++i)
+        for (unsigned int i = 0; i < count && found == 0; ++i)
         {
             XWindowAttributes attributes;
-            int x = 0, y = 0;
-            Window child = 0;
-
             if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
                 continue;
 
-            if (windowTitle (display, children[i]) == title
-                && XTranslateCoordinates (display, children[i], root, 0, 0, &x, &y, &child) != 0)
-                found = { x, y, attributes.width, attributes.height };
+            if (windowTitle (display, children[i]) == title)
+                found = children[i];
             else if (depth < 2)
                 found = findWindowByTitle (display, title, children[i], depth + 1);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+        return found;
+    }
+
+    /** A window's place on the screen, empty when it is not mapped (or gone). */
+    juce::Rectangle<int> screenBounds (Display* display, Window window)
+    {
+        XWindowAttributes attributes;
+        int x = 0, y = 0;
+        Window child = 0;
+
+        if (window == 0 || XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable
+            || XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child) == 0)
+            return {};
+
+        return { x, y, attributes.width, attributes.height };
+    }
+
+    /** The plug-in's own window inside the host's: the host's top-level window holds JUCE's
+        embedding window, which holds the plug-in's. It is the deepest mapped window below the
+        host's of the editor's size; 0 until the plug-in has made and mapped it. */
+    Window pluginWindow (Display* display, Window under, juce::Point<int> size, int depth = 0)
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+
+        if (XQueryTree (display, under, &root, &parent, &children, &count) == 0)
+            return found;
+
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+        {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable
+                || attributes.width != size.x || attributes.height != size.y)
+                continue;
+
+            found = pluginWindow (display, children[i], size, depth + 1);
+            if (found == 0 && depth >= 1)
+                found = children[i];
         }
 
         if (children != nullptr)
@@ -257,24 +256,61 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
     window.setTopLeftPosition (400, 100);
     window.setVisible (true);
 
-    // Let the plug-in's own window map and paint before anything is clicked.
-    settleUntil ([&] { return editor->isShowing() && editor->getPeer() != nullptr; }, 10000);
-    grabSettled (display.get(), editor->getScreenBounds(), 10000);
+    // Generous: each wait ends on its condition, and on a starved machine that can take long.
+    constexpr int timeoutMs = 60000;
+    const auto fail = [] (const juce::String& why)
+    {
+        std::cerr << "screenshot: " << why << "\n";
+        return 1;
+    };
+
+    PaintWatch paintWatch (display.get());
+    if (! paintWatch.available())
+        return fail ("the X server has no DAMAGE extension, which tells when the editor has drawn itself");
+
+    const auto editorSize = [&editor] { return juce::Point<int> (editor->getWidth(), editor->getHeight()); };
+    const auto findPluginWindow = [&]
+    {
+        auto* peer = window.getPeer();
+        return peer == nullptr ? Window (0) : pluginWindow (display.get(), (Window) (juce::pointer_sized_uint) peer->getNativeHandle(), editorSize());
+    };
+
+    // The plug-in's window at the editor's present size; it follows the editor when it grows.
+    Window plugin = 0;
+    const auto pluginAtEditorSize = [&]
+    {
+        plugin = findPluginWindow();
+        return plugin != 0;
+    };
+
+    if (! settleUntil (pluginAtEditorSize, timeoutMs))
+        return fail ("the plug-in's window did not show in the editor");
+
+    juce::String why;
+    const auto drawn = [&] (Window w, juce::Point<int> size)
+    {
+        return paintWatch.waitUntilDrawn (w, size, [] { settle (20); }, timeoutMs, why);
+    };
+
+    // Clicks go where the plug-in has laid its controls out: on a drawn window.
+    if (! drawn (plugin, editorSize()))
+        return fail (why);
 
     const auto editorOrigin = [&editor] { return editor->getScreenPosition(); };
     int offset = 0;
 
-    // Each open panel makes the editor 110 px wider; wait for that rather than for a time.
+    // Each open panel makes the editor 110 px wider, and the plug-in's window with it.
     const auto clickPanel = [&] (juce::Point<int> triangle)
     {
         const int widthBefore = editor->getWidth();
         clickAt (display.get(), editorOrigin() + triangle);
-        settleUntil ([&] { return editor->getWidth() > widthBefore; }, 10000);
+        return settleUntil ([&] { return editor->getWidth() == widthBefore + 110 && pluginAtEditorSize(); }, timeoutMs);
     };
 
     if (modPanel)
     {
-        clickPanel (leftTriangle);
+        if (! clickPanel (leftTriangle))
+            return fail ("the modulation panel did not open");
         offset = 110;
     }
 
@@ -291,52 +327,54 @@ int screenshot (juce::AudioPluginInstance& instance, const juce::StringPairArray
                 if (std::find (before.begin(), before.end(), w) == before.end())
                     menu = w;
             return ! menu.isEmpty();
-        }, 10000);
+        }, timeoutMs);
 
         if (menu.isEmpty())
-        {
-            std::cerr << "the source menu did not open\n";
-            return 1;
-        }
+            return fail ("the source menu did not open");
+
+        // JUCE's menus ignore a click in their first quarter second after they were made, by
+        // the plug-in's clock. The menu was made before it showed, and a click is handled
+        // after it is sent: one sent 300 ms after the menu showed is taken. Clicking again
+        // instead, when a slow menu has not closed yet, could land on the editor below.
+        const auto shownAt = juce::Time::getMillisecondCounter();
+        settleUntil ([shownAt] { return juce::Time::getMillisecondCounter() > shownAt + 300; }, timeoutMs);
 
         // Four items of equal height fill the menu.
         const int item = sourceNames.indexOf (source);
         const juce::Point<int> itemPoint { menu.getCentreX(), menu.getY() + menu.getHeight() * (2 * item + 1) / (2 * sourceNames.size()) };
-        const auto menuClosed = [&] { return mappedTopWindows (display.get()).size() == before.size(); };
+        clickAt (display.get(), itemPoint);
 
-        // JUCE's menus ignore a click in their first quarter second: click until the menu
-        // closes, each time after waiting long enough for a taken click to close it.
-        for (int attempt = 0; attempt < 10 && ! menuClosed(); ++attempt)
-        {
-            clickAt (display.get(), itemPoint);
-            settleUntil (menuClosed, 1000);
-        }
-        // Without a compositor the closed menu's pixels stay on the screen until the editor repaints.
-        editor->repaint();
+        if (! settleUntil ([&] { return mappedTopWindows (display.get()).size() == before.size(); }, timeoutMs))
+            return fail ("the source menu did not close when its item was clicked");
     }
     if (panels == "detune" || panels == "both")
-        clickPanel (rightTriangle.translated (offset, 0));
+    {
+        if (! clickPanel (rightTriangle.translated (offset, 0)))
+            return fail ("the detune panel did not open");
+    }
 
-    juce::Rectangle<int> area;
+    // The picture shows a window once it has drawn all of itself at its present size: the
+    // editor with its panels, or the pop-up.
+    Window shown = plugin;
     if (popup.isNotEmpty())
     {
         const bool lfo = popup == "lfo";
         clickAt (display.get(), editorOrigin() + (lfo ? lfoSettingsButton : advancedButton).translated (offset, 0));
         const auto title = lfo ? "LFO Settings" : "Edit Formants";
-        settleUntil ([&] { return ! findWindowByTitle (display.get(), title).isEmpty(); }, 10000);
-        area = findWindowByTitle (display.get(), title);
-        if (area.isEmpty())
-        {
-            std::cerr << "the " << popup << " window did not open\n";
-            return 1;
-        }
-    }
-    else
-    {
-        area = editor->getScreenBounds();
+        if (! settleUntil ([&] { return (shown = findWindowByTitle (display.get(), title)) != 0; }, timeoutMs))
+            return fail (juce::String ("the ") + popup + " window did not open");
     }
 
-    const auto picture = grabSettled (display.get(), area, 10000);
+    const auto shownSize = screenBounds (display.get(), shown);
+    if (! drawn (shown, { shownSize.getWidth(), shownSize.getHeight() }))
+        return fail (why);
+
+    // A window manager may still move the pop-up's frame: the place is read last.
+    auto area = screenBounds (display.get(), shown);
+    if (area.getWidth() != shownSize.getWidth() || area.getHeight() != shownSize.getHeight())
+        return fail ("the window changed its size while it was being drawn");
+
+    const auto picture = grabScreen (display.get(), area);
     area.setSize (picture.getWidth(), picture.getHeight());
 
     window.clearContentComponent();
