@@ -25,10 +25,12 @@ namespace
     }
 }
 
+// On a display of its own: the picture is what the screen shows there, and on the display
+// the tests share another test's window may lie over the editor.
 TEST (EditorHost, BundleEditorOpensAt770By360AndGrowsWithItsPanels)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display (the test command runs under xvfb-run)";
+    if (! PrivateDisplay::runsHere (PrivateDisplay::WindowManager::none))
+        return;
 
     const auto mid = artAtScreenSize ("mid.jpg"), left = artAtScreenSize ("left.jpg"), right = artAtScreenSize ("right.jpg");
     ASSERT_TRUE (mid.isValid() && left.isValid() && right.isValid());
