@@ -200,6 +200,9 @@ TEST_F (PresetDialogs, KeysTypedTheMomentADialogOpensAreKept)
 
         popup.nameEditor.selectAll();
         popup.nameEditor.insertTextAtCaret ("Quick");
+        // The editor tells of the change by a message: it is delivered first, however slow the
+        // machine, then later ones get time to undo the typing.
+        pumpPendingMessages();
         pumpMessages (100);
 
         EXPECT_EQ (popup.nameEditor.getText(), "Quick") << c.dialog;
@@ -207,7 +210,7 @@ TEST_F (PresetDialogs, KeysTypedTheMomentADialogOpensAreKept)
 
         popup.nameEditor.selectAll();
         popup.nameEditor.insertTextAtCaret ("  ");
-        pumpMessages (50);
+        pumpPendingMessages();
         EXPECT_FALSE (popup.confirmButton.isEnabled()) << c.dialog << ": a blank name cannot be saved";
 
         popup.cancelButton.onClick();
