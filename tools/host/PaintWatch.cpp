@@ -51,7 +51,15 @@ bool PaintWatch::drawsOnce (Window window, unsigned long damage, juce::Point<int
     XClearArea (display, window, 0, 0, 0, 0, True);
     XSync (display, False);
 
-    const juce::Rectangle<int> whole (size.x, size.y);
+    // The server keeps no pixels off the screen: a pop-up hanging over its edge draws only
+    // the part on it.
+    int x = 0, y = 0;
+    Window child = 0;
+    const auto root = DefaultRootWindow (display);
+    XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child);
+    const auto whole = juce::Rectangle<int> (x, y, size.x, size.y)
+                           .getIntersection ({ DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) })
+                           .translated (-x, -y);
     juce::RectangleList<int> drawn;
 
     for (;;)
