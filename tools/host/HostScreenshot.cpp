@@ -10,6 +10,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -101,13 +102,11 @@ namespace
         return title;
     }
 
-    /** The mapped top-level window with this title (a pop-up the plug-in opened), inside the
-        frame a window manager may have put around it; 0 when there is none. */
-    Window findWindowByTitle (Display* display, const juce::String& title, Window under = 0, int depth = 0)
+    /** The first window that pick gives for one of under's mapped children, in stacking order
+        from the bottom; 0 when it gives none. */
+    Window firstFromViewableChildren (Display* display, Window under,
+                                      const std::function<Window (Window, const XWindowAttributes&)>& pick)
     {
-        if (under == 0)
-            under = DefaultRootWindow (display);
-
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         Window found = 0;
@@ -118,18 +117,28 @@ namespace
         for (unsigned int i = 0; i < count && found == 0; ++i)
         {
             XWindowAttributes attributes;
-            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable)
-                continue;
-
-            if (windowTitle (display, children[i]) == title)
-                found = children[i];
-            else if (depth < 2)
-                found = findWindowByTitle (display, title, children[i], depth + 1);
+            if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+                found = pick (children[i], attributes);
         }
 
         if (children != nullptr)
             XFree (children);
         return found;
+    }
+
+    /** The mapped top-level window with this title (a pop-up the plug-in opened), inside the
+        frame a window manager may have put around it; 0 when there is none. */
+    Window findWindowByTitle (Display* display, const juce::String& title, Window under = 0, int depth = 0)
+    {
+        if (under == 0)
+            under = DefaultRootWindow (display);
+
+        return firstFromViewableChildren (display, under, [&] (Window child, const XWindowAttributes&) -> Window
+        {
+            if (windowTitle (display, child) == title)
+                return child;
+            return depth < 2 ? findWindowByTitle (display, title, child, depth + 1) : 0;
+        });
     }
 
     /** A window's place on the screen, empty when it is not mapped (or gone). */
@@ -151,28 +160,14 @@ namespace
         host's of the editor's size; 0 until the plug-in has made and mapped it. */
     Window pluginWindow (Display* display, Window under, juce::Point<int> size, int depth = 0)
     {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-
-        if (XQueryTree (display, under, &root, &parent, &children, &count) == 0)
-            return found;
-
-        for (unsigned int i = 0; i < count && found == 0; ++i)
+        return firstFromViewableChildren (display, under, [&] (Window child, const XWindowAttributes& attributes) -> Window
         {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes (display, children[i], &attributes) == 0 || attributes.map_state != IsViewable
-                || attributes.width != size.x || attributes.height != size.y)
-                continue;
+            if (attributes.width != size.x || attributes.height != size.y)
+                return 0;
 
-            found = pluginWindow (display, children[i], size, depth + 1);
-            if (found == 0 && depth >= 1)
-                found = children[i];
-        }
-
-        if (children != nullptr)
-            XFree (children);
-        return found;
+            const auto deeper = pluginWindow (display, child, size, depth + 1);
+            return deeper == 0 && depth >= 1 ? child : deeper;
+        });
     }
 
     /** Screen bounds of every mapped window straight under the root (JUCE's windows and menus). */
