@@ -19,6 +19,9 @@ namespace
     // thread meets whatever is current at any moment: a handler we put in waits until then.
     std::atomic<bool> replacing { false };
 
+    // Set while the probe is in for a moment, within such a swap.
+    std::atomic<bool> probing { false };
+
     // The handler current once the probe is out again: where an error that met the probe goes.
     std::atomic<XErrorHandler> afterProbe { nullptr };
 
@@ -33,16 +36,45 @@ namespace
     // Message thread only.
     int users = 0;
 
+    int filterError (::Display*, XErrorEvent*);
+
     // In for a moment while the message thread looks which handler is current, instead of
-    // ours, which would take the error for itself. Nobody hands errors on to it.
+    // ours, which would take the error for itself. Nobody hands errors on to it in that moment,
+    // but another thread may keep it then, as a host's error trap does, and put it back later:
+    // current outside our swaps, it stands for the filter and does as the filter does.
     int probeError (::Display* display, XErrorEvent* error)
     {
+        if (! probing.load())
+            return filterError (display, error);
+
         while (replacing.load())
             std::this_thread::yield();
 
         const auto handler = afterProbe.load();
-        return handler != nullptr && handler != probeError ? handler (display, error) : 0;
+
+        if (handler == probeError)
+            return filterError (display, error);
+
+        return handler != nullptr ? handler (display, error) : 0;
     }
+
+    // The probe's moment, from before it goes in until the handler that follows it is.
+    struct ProbeIn
+    {
+        ProbeIn()
+        {
+            probing = true;
+            replacing = true;
+        }
+
+        // An error entering the probe after the swap, having found it in during the swap,
+        // still goes where the swap has left things.
+        ~ProbeIn()
+        {
+            replacing = false;
+            probing = false;
+        }
+    };
 
     int filterError (::Display* display, XErrorEvent* error)
     {
@@ -133,7 +165,7 @@ namespace
         replacing = true;
         const auto previous = juce::X11Symbols::getInstance()->xSetErrorHandler (filterError);
 
-        if (previous != filterError && previous != nullptr)
+        if (previous != filterError && previous != probeError && previous != nullptr)
             remember (previous);
 
         replacing = false;
@@ -159,16 +191,16 @@ namespace
 
         // Only a swap tells which handler is current. The probe, not ours, is in for that
         // moment: an error in it goes where it would have gone had the swap never been.
-        replacing = true;
+        const ProbeIn probe;
         const auto current = x11->xSetErrorHandler (probeError);
 
-        if (current != filterError)
+        // The probe is current only where someone kept it and put it back; it stands for ours.
+        if (current != filterError && current != probeError)
         {
             // Someone put a handler over ours meanwhile: theirs stays, and ours, now dropping
             // nothing, stays in their chain.
             afterProbe = current;
             x11->xSetErrorHandler (current);
-            replacing = false;
             return;
         }
 
@@ -181,7 +213,6 @@ namespace
 
         afterProbe = newest;
         x11->xSetErrorHandler (newest);
-        replacing = false;
     }
 }
 
@@ -252,11 +283,10 @@ namespace XErrorFilter
     bool isCurrent()
     {
         auto* x11 = juce::X11Symbols::getInstance();
-        replacing = true;
+        const ProbeIn probe;
         const auto current = x11->xSetErrorHandler (probeError);
         afterProbe = current;
         x11->xSetErrorHandler (current);
-        replacing = false;
-        return current == filterError;
+        return current == filterError || current == probeError;
     }
 }

@@ -29,7 +29,8 @@
     The handler can run on any thread that uses Xlib; its state is atomic, or the thread's
     own. The rest is for the message thread, whose swaps of the process's handler an error on
     another thread may meet at any moment: whatever the message thread puts in for a moment
-    waits until it knows where that error goes. */
+    waits until it knows where that error goes, and does as the filter does should another
+    thread keep it then and put it back later. */
 namespace XErrorFilter
 {
     /** Held by each open editor: the filter is in front of the host's handler while the
@@ -62,6 +63,6 @@ namespace XErrorFilter
         purpose, as GTK's error traps do for a while, keeps it until then. Message thread only. */
     void renew();
 
-    /** Whether the filter is the process's current X error handler. */
+    /** Whether the filter, or what stands for it, is the process's current X error handler. */
     bool isCurrent();
 }

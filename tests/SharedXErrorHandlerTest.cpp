@@ -37,6 +37,8 @@ namespace
         showPopup,               // the user opens "LFO Settings" in the editor
         wrap,                    // a library wraps the current handler, handing on what it does not handle
         trap,                    // the host saves the current handler and traps errors for a while
+        trapInTheNextSwap,       // another thread of the host's does so right after the next swap of
+                                 // the handler here, which is the plug-in's in the step after
         endTrap,                 // and puts back the handler it saved
         libraryWindow            // a library opens a window, installing its handler again, and
                                  // keeps the one it replaced unless that was its own
@@ -64,12 +66,13 @@ namespace
     std::string describe (const Step& step)
     {
         static const char* const acts[] = { "open", "close", "close after its window is gone", "unload",
-                                            "show a pop-up in", "wrap the handler", "trap errors", "end the trap",
+                                            "show a pop-up in", "wrap the handler", "trap errors",
+                                            "trap errors on another thread right after the next swap", "end the trap",
                                             "a library that installs its handler again opens a window" };
         const auto act = std::string (acts[(int) step.act]);
-        return step.act == Act::wrap || step.act == Act::trap || step.act == Act::endTrap || step.act == Act::libraryWindow
-                   ? act
-                   : act + " " + instanceNames[step.instance];
+        const auto ofAnInstance = step.act == Act::open || step.act == Act::close || step.act == Act::closeAfterWindowGone
+                               || step.act == Act::unload || step.act == Act::showPopup;
+        return ofAnInstance ? act + " " + instanceNames[step.instance] : act;
     }
 
     /** Every order in which the editors of A and B can open and close, each once, one order
@@ -114,6 +117,20 @@ namespace
           { { Act::open, a }, { Act::open, b }, { Act::showPopup, a }, { Act::showPopup, b }, { Act::close, a }, { Act::close, b } } },
         // Its second window takes our filter as the handler before its own, and ours hands the
         // library's errors back to it: a chain without end, which ours must end.
+        // The host's other thread begins a trap in the moment the last editor's filter looks which
+        // handler is current, and keeps what it finds there; when the trap ends, that is the
+        // process's handler, and must do as the filter does; also with a library over it, and
+        // with the editor open again by the time the trap ends. Once the editor has closed, the
+        // host's handler is current again, as before.
+        { "OneCopyClosedAsAHostsTrapBeginsAndKeepsWhatItFinds",
+          { { Act::open, a }, { Act::trapInTheNextSwap }, { Act::close, a }, { Act::endTrap }, { Act::open, a }, { Act::close, a } },
+          true },
+        { "OneCopyClosedAsAHostsTrapBeginsAndKeepsWhatItFindsThenAWrappingLibrary",
+          { { Act::open, a }, { Act::trapInTheNextSwap }, { Act::close, a }, { Act::endTrap }, { Act::wrap }, { Act::open, a },
+            { Act::close, a } } },
+        { "OneCopyOpenedAgainBeforeAHostsTrapThatBeganAsItClosedEnds",
+          { { Act::open, a }, { Act::trapInTheNextSwap }, { Act::close, a }, { Act::open, a }, { Act::endTrap }, { Act::close, a } },
+          true },
         { "OneCopyBetweenWindowsOfALibraryThatInstallsItsHandlerAgain",
           { { Act::libraryWindow }, { Act::open, a }, { Act::libraryWindow }, { Act::showPopup, a }, { Act::close, a },
             { Act::libraryWindow }, { Act::open, a }, { Act::libraryWindow }, { Act::close, a } } },
@@ -261,7 +278,13 @@ namespace
                     trap = std::make_unique<XErrorRecorder::ErrorTrap>();
                     return {};
 
+                case Act::trapInTheNextSwap:
+                    trap = std::make_unique<XErrorRecorder::ErrorTrap> (XErrorRecorder::ErrorTrap::Begin::onAnotherThreadRightAfterTheNextSwap);
+                    return {};
+
                 case Act::endTrap:
+                    if (! trap->begun())
+                        return "the trap never began";
                     trap->restore();
                     trap.reset();
                     return {};
@@ -284,8 +307,8 @@ namespace
         {
             const auto before = handler.errors();
             const auto seenByWrapper = wrapper != nullptr ? wrapper->seen() : 0;
-            const auto trapped = trap != nullptr ? trap->trapped() : 0;
-            const auto expected = trap != nullptr ? 0u : 1u;
+            const auto trapping = trap != nullptr && trap->begun();
+            const auto trapped = trapping ? trap->trapped() : 0;
             // The host's handler is then out of the filter's reach: it may end the chain there.
             const auto mayBeLost = reinstaller != nullptr && ! reinstaller->keepsTheFirstItReplaced();
 
@@ -296,6 +319,13 @@ namespace
             handler.clear();
             std::string problems;
 
+            // A trap begun in the moment of the plug-in's swap loses its handler to the plug-in's
+            // next swap, which puts back the one it knew of, as it would to anyone's: the host's
+            // handler then gets the error instead.
+            const auto caught = trapping ? trap->trapped() - trapped : 0;
+            const auto trapWentOver = trapping && trap->beganInASwap() && caught == 0;
+            const auto expected = trapping && ! trapWentOver ? 0u : 1u;
+
             if (! before.empty())
                 problems += "errors reached the host's handler that are not its own:\n" + handler.describe (before);
 
@@ -305,10 +335,10 @@ namespace
             else if (expected == 1 && after.size() > before.size() && (after.back().display != connection.handle() || after.back().errorCode != 3 /* BadWindow */))
                 problems += "what reached the host's handler is not its own error: " + handler.describe ({ after.back() });
 
-            if (trap != nullptr && trap->trapped() != trapped + 1)
-                problems += "the host's trap caught its error " + std::to_string (trap->trapped() - trapped) + " times\n";
+            if (trapping && ! trapWentOver && caught != 1)
+                problems += "the host's trap caught its error " + std::to_string (caught) + " times\n";
 
-            if (wrapper != nullptr && trap == nullptr && wrapper->seen() != seenByWrapper + 1)
+            if (wrapper != nullptr && ! trapping && wrapper->seen() != seenByWrapper + 1)
                 problems += "the wrapping handler saw the error " + std::to_string (wrapper->seen() - seenByWrapper) + " times\n";
 
             return problems;

@@ -122,6 +122,18 @@ namespace
           },
           0, 0, 1 },
 
+        // As the last window goes, with the filter still current, an error on another thread
+        // meets what the filter puts in for a moment to look which handler is: it goes where it
+        // would have gone had the filter not looked, to the host's handler.
+        { "AnErrorOnAnotherThreadAsTheLastWindowGoesReachesTheHost",
+          [] (Chain& c)
+          {
+              c.openWindow();
+              const XErrorRecorder::ErrorRightAfterASwap error (1);
+              c.closeWindow();
+          },
+          1, 0, 0 },
+
         // The filter went in front of a wrapper that hands errors on to it; as the last window
         // goes the wrapper is current again, and an error on another thread at that moment
         // goes through the wrapper once, then through the filter to the host's handler.

@@ -2,11 +2,14 @@
 #include "XErrorRecorder.h"
 #include "X11WindowProbe.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -268,20 +271,132 @@ namespace XErrorRecorder
 
     namespace
     {
+        using MutexFunction = void (*) (void*);
+
+        template <typename Type>
+        Type* xlibsOwn (const char* name)
+        {
+            return static_cast<Type*> (::dlsym (RTLD_DEFAULT, name));
+        }
+    }
+
+    /** Does something on another thread right after the nth swap of the process's handler
+        from now on the thread that made it, and holds that swap from returning until it is
+        done, or for the time given: it meets the handler just put in, before the swapper
+        has gone on. Hooked into Xlib's global lock, which XSetErrorHandler takes, so that
+        the swaps of every copy of JUCE in the process count, a loaded bundle's too. One at
+        a time. */
+    class SwapHook
+    {
+    public:
+        SwapHook (int nth, std::function<void()> act, std::function<bool()> done, int milliseconds)
+        {
+            jassert (swapsToGo == 0 && nth > 0);
+            XInitThreads();   // without it Xlib takes no locks
+
+            if (lockMutex == nullptr || unlockMutex == nullptr || globalLock == nullptr
+                || errorFunction == nullptr || *lockMutex == nullptr || *unlockMutex == nullptr)
+                return;
+
+            swapper = std::this_thread::get_id();
+            action = std::move (act);
+            isDone = std::move (done);
+            holdFor = milliseconds;
+            swapsToGo = nth;
+            realLock = std::exchange (*lockMutex, lockAndNote);
+            realUnlock = std::exchange (*unlockMutex, unlockAndAct);
+            installed = true;
+        }
+
+        ~SwapHook()
+        {
+            if (! installed)
+                return;
+
+            *lockMutex = realLock;
+            *unlockMutex = realUnlock;
+            swapsToGo = 0;
+
+            if (doer.joinable())
+                doer.join();
+        }
+
+        /** False where this Xlib offers no hook: nothing will happen. */
+        bool isInstalled() const noexcept { return installed; }
+
+        SwapHook (const SwapHook&) = delete;
+        SwapHook& operator= (const SwapHook&) = delete;
+
+    private:
+        static void lockAndNote (void* lock)
+        {
+            realLock (lock);
+
+            if (std::this_thread::get_id() == swapper && lock == *globalLock)
+                handlerWhenLocked = *errorFunction;
+        }
+
+        static void unlockAndAct (void* lock)
+        {
+            // The global lock guards other things too: only a change of the handler counts.
+            const auto swapped = std::this_thread::get_id() == swapper && lock == *globalLock
+                              && *errorFunction != handlerWhenLocked;
+            realUnlock (lock);
+
+            if (! swapped || swapsToGo == 0 || --swapsToGo > 0)
+                return;
+
+            doer = std::thread (action);
+
+            for (int waited = 0; waited < holdFor && ! isDone(); waited += 5)
+                juce::Thread::sleep (5);
+        }
+
+        static inline MutexFunction* const lockMutex = xlibsOwn<MutexFunction> ("_XLockMutex_fn");
+        static inline MutexFunction* const unlockMutex = xlibsOwn<MutexFunction> ("_XUnlockMutex_fn");
+        static inline void** const globalLock = xlibsOwn<void*> ("_Xglobal_lock");
+        static inline XErrorHandler* const errorFunction = xlibsOwn<XErrorHandler> ("_XErrorFunction");
+
+        static inline MutexFunction realLock = nullptr, realUnlock = nullptr;
+        static inline std::thread::id swapper;
+        static inline XErrorHandler handlerWhenLocked = nullptr;
+        static inline int swapsToGo = 0, holdFor = 0;
+        static inline std::function<void()> action;
+        static inline std::function<bool()> isDone;
+        static inline std::thread doer;
+
+        bool installed = false;
+    };
+
+    namespace
+    {
         XErrorHandler savedByTrap = nullptr;
         std::atomic<int> trapSwallowed { 0 };
+        std::atomic<bool> trapBegun { false };
 
         int swallow (::Display*, XErrorEvent*)
         {
             ++trapSwallowed;
             return 0;
         }
+
+        void beginTrap()
+        {
+            savedByTrap = XSetErrorHandler (swallow);
+            trapBegun = true;
+        }
     }
 
-    ErrorTrap::ErrorTrap()
+    ErrorTrap::ErrorTrap (Begin begin)
+        : beginsInASwap (begin == Begin::onAnotherThreadRightAfterTheNextSwap)
     {
         trapSwallowed = 0;
-        savedByTrap = XSetErrorHandler (swallow);
+        trapBegun = false;
+
+        if (! beginsInASwap)
+            beginTrap();
+        else
+            hook = std::make_unique<SwapHook> (1, beginTrap, [] { return trapBegun.load(); }, 5000);
     }
 
     ErrorTrap::~ErrorTrap()
@@ -291,58 +406,37 @@ namespace XErrorRecorder
 
     void ErrorTrap::restore()
     {
-        if (! std::exchange (restored, true))
+        hook.reset();
+
+        if (trapBegun && ! std::exchange (restored, true))
             XSetErrorHandler (savedByTrap);
     }
+
+    bool ErrorTrap::begun() const { return trapBegun.load(); }
 
     int ErrorTrap::trapped() const { return trapSwallowed.load(); }
 
     namespace
     {
-        juce::X11Symbols::XSetErrorHandler unwrappedSetErrorHandler = nullptr;
-        std::thread errorMaker;
         std::atomic<bool> errorMade { false };
-        int swapsToGo = 0;
 
-        XErrorHandler swapThenMakeAnError (XErrorHandler handler)
+        void makeTheHostsError()
         {
-            const auto previous = unwrappedSetErrorHandler (handler);
-
-            if (--swapsToGo == 0)
-            {
-                errorMaker = std::thread ([]
-                {
-                    HostConnection host;
-                    host.makeBadRequest();
-                    errorMade = true;
-                });
-
-                // Long enough for the error to reach the new handler, on any machine.
-                for (int waited = 0; waited < 300 && ! errorMade; waited += 5)
-                    juce::Thread::sleep (5);
-            }
-
-            return previous;
+            HostConnection host;
+            host.makeBadRequest();
+            errorMade = true;
         }
     }
 
     ErrorRightAfterASwap::ErrorRightAfterASwap (int nth)
     {
-        auto* x11 = juce::X11Symbols::getInstance();
-        jassert (unwrappedSetErrorHandler == nullptr && nth > 0);
         errorMade = false;
-        swapsToGo = nth;
-        unwrappedSetErrorHandler = x11->xSetErrorHandler;
-        x11->xSetErrorHandler = swapThenMakeAnError;
+        // Long enough for the error to reach the new handler, on any machine; a handler that
+        // waits for the swapper to go on gets it later.
+        hook = std::make_unique<SwapHook> (nth, makeTheHostsError, [] { return errorMade.load(); }, 300);
     }
 
-    ErrorRightAfterASwap::~ErrorRightAfterASwap()
-    {
-        juce::X11Symbols::getInstance()->xSetErrorHandler = unwrappedSetErrorHandler;
-        unwrappedSetErrorHandler = nullptr;
-        if (errorMaker.joinable())
-            errorMaker.join();
-    }
+    ErrorRightAfterASwap::~ErrorRightAfterASwap() = default;
 
     bool ErrorRightAfterASwap::happened() const
     {

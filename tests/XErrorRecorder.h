@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,16 +130,30 @@ namespace XErrorRecorder
         ReinstallingHandler& operator= (const ReinstallingHandler&) = delete;
     };
 
+    class SwapHook;
+
     /** A host's error trap: saves the current handler and installs one that swallows every
         error, until restore() puts the saved one back (whatever is current by then). One at a
-        time. */
+        time.
+
+        It may begin on another thread of the host's, right after the next swap of the handler
+        on this thread (by JUCE or anyone else, a loaded bundle's JUCE too), before that swap
+        returns: it then saves whatever was just put in, perhaps only for a moment. */
     class ErrorTrap
     {
     public:
-        ErrorTrap();
+        enum class Begin
+        {
+            now,
+            onAnotherThreadRightAfterTheNextSwap
+        };
+
+        explicit ErrorTrap (Begin = Begin::now);
         ~ErrorTrap();
 
         void restore();
+        bool begun() const;
+        bool beganInASwap() const noexcept { return beginsInASwap; }
         /** How many errors it has swallowed. */
         int trapped() const;
 
@@ -146,13 +161,16 @@ namespace XErrorRecorder
         ErrorTrap& operator= (const ErrorTrap&) = delete;
 
     private:
+        const bool beginsInASwap;
         bool restored = false;
+        std::unique_ptr<SwapHook> hook;
     };
 
-    /** While it lives, the nth time from now that JUCE swaps the process's handler (1: the
-        next), an error happens on the host's connection on another thread right after the swap,
-        and the swap does not return for a moment: that error meets a handler just put in,
-        before JUCE's caller has gone on. One at a time, message thread only. */
+    /** While it lives, the nth time from now that the process's handler is swapped on this
+        thread (1: the next; by JUCE or anyone else, a loaded bundle's JUCE too), an error
+        happens on the host's connection on another thread right after the swap, and the swap
+        does not return for a moment: that error meets a handler just put in, before the
+        swapper has gone on. One at a time. */
     class ErrorRightAfterASwap
     {
     public:
@@ -164,6 +182,9 @@ namespace XErrorRecorder
 
         ErrorRightAfterASwap (const ErrorRightAfterASwap&) = delete;
         ErrorRightAfterASwap& operator= (const ErrorRightAfterASwap&) = delete;
+
+    private:
+        std::unique_ptr<SwapHook> hook;
     };
 
     /** Puts Xlib's default handler in, which prints an error and exits, as a host may leave it. */
