@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <cstring>
 #include <functional>
@@ -294,9 +296,13 @@ namespace XErrorRecorder
             jassert (swapsToGo == 0 && nth > 0);
             XInitThreads();   // without it Xlib takes no locks
 
+            // A test that widens no moment would pass for nothing: say so and stop instead.
             if (lockMutex == nullptr || unlockMutex == nullptr || globalLock == nullptr
                 || errorFunction == nullptr || *lockMutex == nullptr || *unlockMutex == nullptr)
-                return;
+            {
+                std::fprintf (stderr, "This Xlib has no global lock to hook swaps of the error handler into\n");
+                std::abort();
+            }
 
             swapper = std::this_thread::get_id();
             action = std::move (act);
@@ -305,14 +311,10 @@ namespace XErrorRecorder
             swapsToGo = nth;
             realLock = std::exchange (*lockMutex, lockAndNote);
             realUnlock = std::exchange (*unlockMutex, unlockAndAct);
-            installed = true;
         }
 
         ~SwapHook()
         {
-            if (! installed)
-                return;
-
             *lockMutex = realLock;
             *unlockMutex = realUnlock;
             swapsToGo = 0;
@@ -320,9 +322,6 @@ namespace XErrorRecorder
             if (doer.joinable())
                 doer.join();
         }
-
-        /** False where this Xlib offers no hook: nothing will happen. */
-        bool isInstalled() const noexcept { return installed; }
 
         SwapHook (const SwapHook&) = delete;
         SwapHook& operator= (const SwapHook&) = delete;
@@ -364,8 +363,6 @@ namespace XErrorRecorder
         static inline std::function<void()> action;
         static inline std::function<bool()> isDone;
         static inline std::thread doer;
-
-        bool installed = false;
     };
 
     namespace
