@@ -115,8 +115,6 @@ namespace
         // past the oldest handler it knows, which still leads on to the host's.
         { "TwoCopiesEachShowingAPopupOverTheOther",
           { { Act::open, a }, { Act::open, b }, { Act::showPopup, a }, { Act::showPopup, b }, { Act::close, a }, { Act::close, b } } },
-        // Its second window takes our filter as the handler before its own, and ours hands the
-        // library's errors back to it: a chain without end, which ours must end.
         // The host's other thread begins a trap in the moment the last editor's filter looks which
         // handler is current, and keeps what it finds there; when the trap ends, that is the
         // process's handler, and must do as the filter does; also with a library over it, and
@@ -131,6 +129,8 @@ namespace
         { "OneCopyOpenedAgainBeforeAHostsTrapThatBeganAsItClosedEnds",
           { { Act::open, a }, { Act::trapInTheNextSwap }, { Act::close, a }, { Act::open, a }, { Act::endTrap }, { Act::close, a } },
           true },
+        // Its second window takes our filter as the handler before its own, and ours hands the
+        // library's errors back to it: a chain without end, which ours must end.
         { "OneCopyBetweenWindowsOfALibraryThatInstallsItsHandlerAgain",
           { { Act::libraryWindow }, { Act::open, a }, { Act::libraryWindow }, { Act::showPopup, a }, { Act::close, a },
             { Act::libraryWindow }, { Act::open, a }, { Act::libraryWindow }, { Act::close, a } } },
