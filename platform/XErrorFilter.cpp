@@ -15,12 +15,19 @@ namespace
     std::atomic<XErrorHandler> replaced[maxReplaced] {};
     std::atomic<int> numReplaced { 0 };
 
-    // Set while the message thread swaps handlers and notes what it found. An error on another
-    // thread meets whatever is current at any moment: a handler we put in waits until then.
-    std::atomic<bool> replacing { false };
+    // What the message thread is doing with the process's handler. An error on another thread
+    // meets whatever is current at any moment: a handler we put in waits until the swap is done
+    // and what it found is noted. One state, so that each moment begins and ends in one store:
+    // a handler reading it finds the message thread inside a moment or outside it, never
+    // between two stores, however long the thread is held there.
+    enum class Swap { none, ours, probe };
+    std::atomic<Swap> swapping { Swap::none };
 
-    // Set while the probe is in for a moment, within such a swap.
-    std::atomic<bool> probing { false };
+    void waitForTheSwap()
+    {
+        while (swapping.load() != Swap::none)
+            std::this_thread::yield();
+    }
 
     // The handler current once the probe is out again: where an error that met the probe goes.
     std::atomic<XErrorHandler> afterProbe { nullptr };
@@ -42,12 +49,20 @@ namespace
     // ours, which would take the error for itself. Nobody hands errors on to it in that moment,
     // but another thread may keep it then, as a host's error trap does, and put it back later:
     // current outside our swaps, it stands for the filter and does as the filter does.
+    //
+    // Which of the two is decided once, as the error enters: inside the probe's moment, it waits
+    // for the moment to end and goes to the handler the swap left current. Outside, it goes the
+    // filter's way, even if it found the probe in during the moment (Xlib loads the handler a
+    // few instructions before it calls it), and so skips a handler the swap found over ours.
+    // A handler that hands it back to the probe once the moment has ended finds it outside,
+    // and the filter's bound on coming back ends the chain; only a whole new moment of the
+    // message thread's could take it round once more.
     int probeError (::Display* display, XErrorEvent* error)
     {
-        if (! probing.load())
+        if (swapping.load() != Swap::probe)
             return filterError (display, error);
 
-        while (replacing.load())
+        while (swapping.load() == Swap::probe)
             std::this_thread::yield();
 
         const auto handler = afterProbe.load();
@@ -58,29 +73,20 @@ namespace
         return handler != nullptr ? handler (display, error) : 0;
     }
 
-    // The probe's moment, from before it goes in until the handler that follows it is.
-    struct ProbeIn
+    // A swap of the process's handler, from before the first handler goes in until the last
+    // one is in and what was found is noted.
+    struct Swapping
     {
-        ProbeIn()
-        {
-            probing = true;
-            replacing = true;
-        }
+        explicit Swapping (Swap kind) { swapping = kind; }
+        ~Swapping() { swapping = Swap::none; }
 
-        // An error entering the probe after the swap, having found it in during the swap,
-        // still goes where the swap has left things.
-        ~ProbeIn()
-        {
-            replacing = false;
-            probing = false;
-        }
+        JUCE_DECLARE_NON_COPYABLE (Swapping)
     };
 
     int filterError (::Display* display, XErrorEvent* error)
     {
         // In, but not yet told which handler it replaced: that takes the message thread a moment.
-        while (replacing.load())
-            std::this_thread::yield();
+        waitForTheSwap();
 
         // The plug-in's own requests fail only where a window went away under JUCE, which
         // copes with the failed call; nothing the host should hear of.
@@ -162,13 +168,11 @@ namespace
     {
         keepLibraryLoaded();
 
-        replacing = true;
+        const Swapping swap (Swap::ours);
         const auto previous = juce::X11Symbols::getInstance()->xSetErrorHandler (filterError);
 
         if (previous != filterError && previous != probeError && previous != nullptr)
             remember (previous);
-
-        replacing = false;
     }
 
     void stepAside()
@@ -191,7 +195,7 @@ namespace
 
         // Only a swap tells which handler is current. The probe, not ours, is in for that
         // moment: an error in it goes where it would have gone had the swap never been.
-        const ProbeIn probe;
+        const Swapping swap (Swap::probe);
         const auto current = x11->xSetErrorHandler (probeError);
 
         // The probe is current only where someone kept it and put it back; it stands for ours.
@@ -283,7 +287,7 @@ namespace XErrorFilter
     bool isCurrent()
     {
         auto* x11 = juce::X11Symbols::getInstance();
-        const ProbeIn probe;
+        const Swapping swap (Swap::probe);
         const auto current = x11->xSetErrorHandler (probeError);
         afterProbe = current;
         x11->xSetErrorHandler (current);

@@ -17,6 +17,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +33,8 @@ namespace
     {
         open,                    // the host shows the instance's editor
         close,                   // and closes it: removes the view, then destroys its window
+        closeWithAnErrorInItsSwap,   // closes it, and another thread of the host's makes an error
+                                     // right after the plug-in's first swap of the handler in that
         closeAfterWindowGone,    // its window is destroyed first, then the view is removed
         unload,                  // deletes the copy's instances and unloads its module
         showPopup,               // the user opens "LFO Settings" in the editor
@@ -65,12 +68,14 @@ namespace
 
     std::string describe (const Step& step)
     {
-        static const char* const acts[] = { "open", "close", "close after its window is gone", "unload",
+        static const char* const acts[] = { "open", "close", "close with an error on another thread right after the first swap:",
+                                            "close after its window is gone", "unload",
                                             "show a pop-up in", "wrap the handler", "trap errors",
                                             "trap errors on another thread right after the next swap", "end the trap",
                                             "a library that installs its handler again opens a window" };
         const auto act = std::string (acts[(int) step.act]);
-        const auto ofAnInstance = step.act == Act::open || step.act == Act::close || step.act == Act::closeAfterWindowGone
+        const auto ofAnInstance = step.act == Act::open || step.act == Act::close || step.act == Act::closeWithAnErrorInItsSwap
+                               || step.act == Act::closeAfterWindowGone
                                || step.act == Act::unload || step.act == Act::showPopup;
         return ofAnInstance ? act + " " + instanceNames[step.instance] : act;
     }
@@ -129,6 +134,19 @@ namespace
         { "OneCopyOpenedAgainBeforeAHostsTrapThatBeganAsItClosedEnds",
           { { Act::open, a }, { Act::trapInTheNextSwap }, { Act::close, a }, { Act::open, a }, { Act::endTrap }, { Act::close, a } },
           true },
+        // A library wrapped what the host's trap kept and put back; as the editor closes again,
+        // an error on another thread meets the filter's look at the current handler and goes
+        // on to that library, which hands it back to what it wrapped.
+        { "OneCopyClosedWithAnErrorInItsSwapUnderALibraryThatWrappedWhatAHostsTrapKept",
+          { { Act::open, a }, { Act::trapInTheNextSwap }, { Act::close, a }, { Act::endTrap }, { Act::wrap }, { Act::open, a },
+            { Act::closeWithAnErrorInItsSwap, a } } },
+        // What the host's trap kept and put back is what the library, current before any editor
+        // opened, keeps as the handler before its own from its next window on: it hands every
+        // error to what stands for the filter, which hands it back to the library. The host's
+        // handler is out of that chain, and the chain must end.
+        { "OneCopyUnderALibraryThatInstallsItsHandlerAgainOverWhatAHostsTrapKept",
+          { { Act::libraryWindow }, { Act::open, a }, { Act::trapInTheNextSwap }, { Act::close, a }, { Act::endTrap },
+            { Act::libraryWindow }, { Act::open, a }, { Act::showPopup, a }, { Act::close, a } } },
         // Its second window takes our filter as the handler before its own, and ours hands the
         // library's errors back to it: a chain without end, which ours must end.
         { "OneCopyBetweenWindowsOfALibraryThatInstallsItsHandlerAgain",
@@ -238,6 +256,26 @@ namespace
                     editors[(size_t) i].reset();
                     serveFor (100ms);
                     return {};
+
+                case Act::closeWithAnErrorInItsSwap:
+                {
+                    {
+                        const XErrorRecorder::ErrorRightAfterASwap error;
+                        editors[(size_t) i].reset();
+                        serveFor (100ms);
+                        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+                        while (! error.happened() && std::chrono::steady_clock::now() < giveUp)
+                            frame.dispatch (10ms);
+                        if (! error.happened())
+                            return "the error on the other thread never returned";
+                    }
+                    const auto errors = handler.errors();
+                    handler.clear();
+                    if (errors.size() != 1 || errors.front().display == nullptr || errors.front().onPluginConnection)
+                        return "the host's error on its other thread reached its handler " + std::to_string (errors.size())
+                               + " times:\n" + handler.describe (errors);
+                    return {};
+                }
 
                 case Act::closeAfterWindowGone:
                     editors[(size_t) i]->closeAfterTheHostWindowIsGone();
