@@ -67,6 +67,7 @@ namespace
 
         const auto handler = afterProbe.load();
 
+        // Only a look that found a kept probe current leaves it there: it stands for the filter.
         if (handler == probeError)
             return filterError (display, error);
 
