@@ -261,8 +261,7 @@ namespace
                 {
                     {
                         const XErrorRecorder::ErrorRightAfterASwap error;
-                        editors[(size_t) i].reset();
-                        serveFor (100ms);
+                        perform ({ Act::close, i });
                         const auto giveUp = std::chrono::steady_clock::now() + 10s;
                         while (! error.happened() && std::chrono::steady_clock::now() < giveUp)
                             frame.dispatch (10ms);
