@@ -23,12 +23,6 @@ namespace
     enum class Swap { none, ours, probe };
     std::atomic<Swap> swapping { Swap::none };
 
-    void waitForTheSwap()
-    {
-        while (swapping.load() != Swap::none)
-            std::this_thread::yield();
-    }
-
     // The handler current once the probe is out again: where an error that met the probe goes.
     std::atomic<XErrorHandler> afterProbe { nullptr };
 
@@ -87,7 +81,8 @@ namespace
     int filterError (::Display* display, XErrorEvent* error)
     {
         // In, but not yet told which handler it replaced: that takes the message thread a moment.
-        waitForTheSwap();
+        while (swapping.load() != Swap::none)
+            std::this_thread::yield();
 
         // The plug-in's own requests fail only where a window went away under JUCE, which
         // copes with the failed call; nothing the host should hear of.
